@@ -1,0 +1,41 @@
+#include "graphics/graphics.h"
+
+#include "machine/state.h"
+#include "machine/textconv.h"
+#include "plat/platform.h"
+
+namespace {
+
+struct GraphicsState {
+  bool windowOpen;
+};
+
+// The window's title until the program's resources name the product.
+constexpr char kFallbackTitle[] = "Marrowfen";
+
+}  // namespace
+
+ErrCode GFX_Init() {
+  if (SYS_StateFind<GraphicsState>(GFX_STATE_KEY)) return ERR_NONE;
+  if (PLAT_InstanceClaim() == PLAT_INSTANCE_RAISED) return ERR_FAILED;
+  if (!PLAT_WindowOpen(STR_ToWideTemp(kFallbackTitle))) {
+    PLAT_InstanceRelease();
+    return ERR_GFX_FAILED;
+  }
+  GraphicsState* state = nullptr;
+  if (SYS_StateNew(&state, GFX_STATE_KEY, sizeof(GraphicsState)) != ERR_NONE) {
+    PLAT_WindowClose();
+    PLAT_InstanceRelease();
+    return ERR_GFX_FAILED;
+  }
+  state->windowOpen = true;
+  return ERR_NONE;
+}
+
+void GFX_Shutdown() {
+  const GraphicsState* state = SYS_StateFind<GraphicsState>(GFX_STATE_KEY);
+  if (!state) return;
+  if (state->windowOpen) PLAT_WindowClose();
+  PLAT_InstanceRelease();
+  SYS_StateDelete(GFX_STATE_KEY);
+}

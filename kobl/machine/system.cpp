@@ -1,0 +1,66 @@
+#include "machine/system.h"
+
+#include <string_view>
+
+#include "machine/debug.h"
+#include "machine/textconv.h"
+#include "machine/timesecs.h"
+
+namespace {
+
+constexpr uint32_t kIdleWaitMs = 100;
+constexpr size_t kMakerTextMax = 128;
+
+uint32_t MakerClass() {
+  PlatChar wide[kMakerTextMax];
+  PLAT_MakerText(wide, kMakerTextMax);
+  const std::string_view maker = STR_ToNarrowTemp(wide);
+  DBG_Print(FCC("text"), 0, 0, -1, "Device OEM ID '%s'", maker.data());
+  if (maker.find("Treo") != maker.npos || maker.find("Palm") != maker.npos) return FCC("Palm");
+  if (maker.find("HTC") != maker.npos) return FCC("HTC ");
+  return 0;
+}
+
+uint32_t OsVersion() {
+  int major = 0, minor = 0;
+  PLAT_OsVersion(&major, &minor);
+  return (uint32_t(major) * 16 + uint32_t(minor)) << 20;
+}
+
+uint32_t Uses24HourClock() {
+  char text[16];
+  TIME_FormatTime(text, 23, 59);
+  return text[0] == '2' ? 1 : 0;
+}
+
+}  // namespace
+
+int SYS_PlatformStart(int argc, char** argv) { return PLAT_Init(argc, argv); }
+
+int SYS_PlatformStop() { return PLAT_Shutdown(); }
+
+uint32_t SYS_Info(int16_t kind) {
+  switch (kind) {
+    case SYS_INFO_PLATFORM: return FCC("WNCE");
+    case SYS_INFO_MAKER: return MakerClass();
+    case SYS_INFO_OS_VERSION: return OsVersion();
+    case SYS_INFO_BATTERY: return uint32_t(PLAT_BatteryPercent());
+    case SYS_INFO_24_HOUR: return Uses24HourClock();
+    default: return 0;
+  }
+}
+
+void SYS_OwnerName(char* out) {
+  if (!out) return;
+  PlatChar wide[SYS_OWNER_NAME_MAX + 1];
+  PLAT_OwnerName(wide, SYS_OWNER_NAME_MAX + 1);
+  size_t i = 0;
+  for (; wide[i]; ++i) out[i] = char(STR_NarrowChar(wide[i]));
+  out[i] = '\0';
+}
+
+void SYS_MessageProcSet(SysMessageProc proc) { PLAT_WindowProcSet(proc); }
+
+void SYS_Yield() {
+  if (PLAT_EventDispatch() == 0) PLAT_EventWait(kIdleWaitMs);
+}

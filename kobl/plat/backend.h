@@ -1,0 +1,50 @@
+// The two backends behind the platform interface: a real SDL window, or the
+// headless backend with a memory screen, a script for input and a settable
+// clock. Only the platform layer's own files include this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plat/platform.h"
+
+struct PlatBackend {
+  bool (*windowOpen)(const std::string& titleUtf8);
+  void (*windowClose)();
+  void (*windowRaise)();
+  void (*present)();  // shows the screen pixels
+  // Moves waiting input into the event queue, waiting at most waitMs for
+  // the first of it.
+  void (*pump)(uint32_t waitMs);
+  void (*messageBox)(const std::string& titleUtf8, const std::string& textUtf8);
+  void (*shutdown)();
+};
+
+extern const PlatBackend kSdlBackend;
+extern const PlatBackend kHeadlessBackend;
+
+const PlatBackend& PLAT_Backend();
+
+// Headless: the script to read ("" for none). False when it cannot be opened.
+bool PLAT_HeadlessOpenScript(const std::string& path);
+
+// Event queue, timers and input state (events.cpp).
+void PLAT_EventQueue(const PlatEvent& event);  // also tracks keys and pen
+bool PLAT_EventWaiting();
+void PLAT_EventReset();
+// Milliseconds until the next timer is due (0 when one is due now), or
+// UINT32_MAX when no timer runs.
+uint32_t PLAT_TimerNextDue();
+
+// Screen pixels (screen.cpp).
+void PLAT_ScreenResize(int width, int height);
+void PLAT_ScreenRelease();
+
+// Clock (clock.cpp).
+void PLAT_ClockStart(bool settable, const PlatCalendar* start);
+
+// Instance lock (instance.cpp): answers raise requests that are waiting.
+void PLAT_InstancePoll();
+
+// A failure that must end the program with a non-zero status.
+void PLAT_SetFailed();

@@ -1,0 +1,156 @@
+// The event queue between the backends and the window procedure, the
+// periodic timers, and the state of keys and pen as the events report it.
+#include <algorithm>
+#include <array>
+#include <deque>
+
+#include "plat/backend.h"
+
+namespace {
+
+struct Timer {
+  uint32_t id;
+  uint32_t period;
+  uint32_t due;     // in ticks
+  bool running;
+  bool waiting;     // its event is in the queue and not yet dispatched
+};
+
+struct EventState {
+  std::deque<PlatEvent> queue;
+  std::array<Timer, 8> timers{};
+  std::array<bool, 256> keysDown{};
+  bool penDown = false;
+  int32_t penX = 0, penY = 0;
+  PlatWindowProc proc = nullptr;
+};
+
+EventState g_events;
+
+bool TimerDue(const Timer& timer, uint32_t now) {
+  return timer.running && !timer.waiting && int32_t(now - timer.due) >= 0;
+}
+
+void TrackInput(const PlatEvent& event) {
+  switch (event.kind) {
+    case PLAT_EV_KEY_DOWN:
+    case PLAT_EV_KEY_UP:
+      if (event.key < g_events.keysDown.size()) g_events.keysDown[event.key] = event.kind == PLAT_EV_KEY_DOWN;
+      break;
+    case PLAT_EV_PEN_DOWN:
+    case PLAT_EV_PEN_MOVE:
+    case PLAT_EV_PEN_UP:
+      g_events.penDown = event.kind != PLAT_EV_PEN_UP;
+      g_events.penX = event.x;
+      g_events.penY = event.y;
+      break;
+    case PLAT_EV_FOCUS_LOST:
+      g_events.keysDown.fill(false);
+      break;
+    default:
+      break;
+  }
+}
+
+// Queues one event for every timer that is due; its next period counts from now.
+void QueueDueTimers() {
+  const uint32_t now = PLAT_Ticks();
+  for (Timer& timer : g_events.timers) {
+    if (!TimerDue(timer, now)) continue;
+    timer.waiting = true;
+    timer.due = now + timer.period;
+    PlatEvent event{};
+    event.kind = PLAT_EV_TIMER;
+    event.key = timer.id;
+    g_events.queue.push_back(event);
+  }
+}
+
+Timer* FindTimer(uint32_t id) {
+  for (Timer& timer : g_events.timers) {
+    if (timer.running && timer.id == id) return &timer;
+  }
+  return nullptr;
+}
+
+void Dispatch(const PlatEvent& event) {
+  if (event.kind == PLAT_EV_TIMER) {
+    if (Timer* timer = FindTimer(event.key)) timer->waiting = false;
+  }
+  if (g_events.proc) g_events.proc(event);
+}
+
+}  // namespace
+
+void PLAT_EventQueue(const PlatEvent& event) {
+  TrackInput(event);
+  g_events.queue.push_back(event);
+}
+
+void PLAT_EventPost(const PlatEvent& event) { PLAT_EventQueue(event); }
+
+bool PLAT_EventWaiting() { return !g_events.queue.empty(); }
+
+void PLAT_EventReset() {
+  const PlatWindowProc proc = g_events.proc;
+  g_events = EventState{};
+  g_events.proc = proc;
+}
+
+void PLAT_WindowProcSet(PlatWindowProc proc) { g_events.proc = proc; }
+
+int PLAT_EventDispatch() {
+  PLAT_Backend().pump(0);
+  QueueDueTimers();
+  // Events that the window procedure posts wait for the next round.
+  const size_t count = g_events.queue.size();
+  for (size_t i = 0; i < count; ++i) {
+    const PlatEvent event = g_events.queue.front();
+    g_events.queue.pop_front();
+    Dispatch(event);
+  }
+  return int(count);
+}
+
+void PLAT_EventWait(uint32_t ms) {
+  if (PLAT_EventWaiting()) return;
+  PLAT_Backend().pump(std::min(ms, PLAT_TimerNextDue()));
+}
+
+uint32_t PLAT_TimerNextDue() {
+  const uint32_t now = PLAT_Ticks();
+  uint32_t next = UINT32_MAX;
+  for (const Timer& timer : g_events.timers) {
+    if (!timer.running || timer.waiting) continue;
+    const int32_t left = int32_t(timer.due - now);
+    next = std::min(next, left <= 0 ? 0u : uint32_t(left));
+  }
+  return next;
+}
+
+void PLAT_TimerStart(uint32_t id, uint32_t periodMs) {
+  Timer* timer = FindTimer(id);
+  if (!timer) {
+    auto free = std::find_if(g_events.timers.begin(), g_events.timers.end(),
+                             [](const Timer& t) { return !t.running; });
+    if (free == g_events.timers.end()) return;
+    timer = &*free;
+  }
+  const uint32_t period = std::max(periodMs, 1u);
+  *timer = Timer{id, period, PLAT_Ticks() + period, true, false};
+}
+
+void PLAT_TimerStop(uint32_t id) {
+  if (Timer* timer = FindTimer(id)) *timer = Timer{};
+  std::erase_if(g_events.queue, [id](const PlatEvent& e) { return e.kind == PLAT_EV_TIMER && e.key == id; });
+}
+
+bool PLAT_KeyIsDown(uint32_t virtualKey) {
+  return virtualKey < g_events.keysDown.size() && g_events.keysDown[virtualKey];
+}
+
+bool PLAT_PenIsDown(int32_t* x, int32_t* y) {
+  if (x) *x = g_events.penX;
+  if (y) *y = g_events.penY;
+  return g_events.penDown;
+}

@@ -1,0 +1,300 @@
+// Start and stop of the platform layer: the command line, the folders it
+// names and the choice of backend.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "plat/backend.h"
+#include "plat/internal.h"
+
+namespace {
+
+struct PlatState {
+  PlatOptions options;
+  const PlatBackend* backend = &kHeadlessBackend;
+  std::string dataPath, documentsPath, cardPath;
+  std::string programFile, programName;
+  bool failed = false;
+};
+
+PlatState g_plat;
+
+constexpr const char* kUsage =
+    "Usage: %s [options]\n"
+    "\n"
+    "Quillometer, a personal time clock and expense log.\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR        application data folder (default $XDG_DATA_HOME or ~/.local/share)\n"
+    "  --documents DIR   \"My Documents\" folder (default the user's documents folder)\n"
+    "  --card DIR        folder that stands in for the storage card (default none)\n"
+    "  --clock 12|24     force a 12-hour or 24-hour clock (default from the locale)\n"
+    "  --now \"YYYY-MM-DD HH:MM[:SS]\"\n"
+    "                    start the clock at this local time\n"
+    "  --screen WxH      screen size in pixels (default 480x640)\n"
+    "  --zoom N          show every screen pixel as N x N window pixels (1 to 8)\n"
+    "  --headless SCRIPT run without a window, reading input commands from SCRIPT\n"
+    "                    ('-' for standard input)\n"
+    "  --verbose         write the developer's debug output to standard error\n"
+    "  --help            show this text\n"
+    "\n"
+    "The environment variables QUILLOMETER_DATA, QUILLOMETER_DOCUMENTS and\n"
+    "QUILLOMETER_CARD name the folders too; the options win.\n";
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string TrimTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return TrimTrailingSlashes(path);
+  char cwd[4096];
+  if (!getcwd(cwd, sizeof cwd)) return TrimTrailingSlashes(path);
+  return TrimTrailingSlashes(std::string(cwd) + "/" + path);
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string HomeFolder() {
+  std::string home = Environment("HOME");
+  if (home.empty()) {
+    if (const passwd* entry = getpwuid(getuid())) home = entry->pw_dir ? entry->pw_dir : "";
+  }
+  return home.empty() ? "/tmp" : home;
+}
+
+// The documents folder from the XDG user-dirs file, else ~/Documents.
+std::string DocumentsFolder(const std::string& home) {
+  std::string config = Environment("XDG_CONFIG_HOME");
+  if (config.empty()) config = home + "/.config";
+  std::ifstream dirs(config + "/user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_DOCUMENTS_DIR=\"";
+  while (std::getline(dirs, line)) {
+    if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+    if (!value.empty() && value[0] == '/') return TrimTrailingSlashes(value);
+  }
+  return home + "/Documents";
+}
+
+void ResolveFolders() {
+  const PlatOptions& opt = g_plat.options;
+  const std::string home = HomeFolder();
+  auto pick = [](const std::string& option, const char* variable) {
+    return option.empty() ? Environment(variable) : option;
+  };
+
+  std::string data = pick(opt.data, "QUILLOMETER_DATA");
+  if (data.empty()) data = Environment("XDG_DATA_HOME");
+  if (data.empty()) data = home + "/.local/share";
+  g_plat.dataPath = Absolute(data);
+
+  std::string documents = pick(opt.documents, "QUILLOMETER_DOCUMENTS");
+  g_plat.documentsPath = documents.empty() ? DocumentsFolder(home) : Absolute(documents);
+
+  const std::string card = pick(opt.card, "QUILLOMETER_CARD");
+  g_plat.cardPath = card.empty() ? "" : Absolute(card);
+}
+
+void ResolveProgramFile(const char* argv0) {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length > 0) {
+    g_plat.programFile.assign(path, size_t(length));
+  } else {
+    g_plat.programFile = Absolute(argv0 ? argv0 : "quillometer");
+  }
+  g_plat.programName = BaseName(argv0 && *argv0 ? std::string(argv0) : g_plat.programFile);
+}
+
+bool ParseInt(const std::string& text, int low, int high, int* out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || value < low || value > high) return false;
+  *out = int(value);
+  return true;
+}
+
+bool ParseScreen(const std::string& text, int* width, int* height) {
+  const size_t x = text.find('x');
+  return x != std::string::npos && ParseInt(text.substr(0, x), 100, 4096, width) &&
+         ParseInt(text.substr(x + 1), 100, 4096, height);
+}
+
+bool ParseNow(const std::string& text, PlatCalendar* out) {
+  unsigned year, month, day, hour, minute, second = 0;
+  int consumed = 0;
+  const int fields = std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u%n:%2u%n", &year, &month, &day,
+                                 &hour, &minute, &consumed, &second, &consumed);
+  if ((fields != 5 && fields != 6) || size_t(consumed) != text.size()) return false;
+  PlatCalendar cal{uint16_t(year), uint16_t(month), 0, uint16_t(day),
+                   uint16_t(hour), uint16_t(minute), uint16_t(second), 0};
+  uint64_t fileTime;
+  if (!PLAT_CalendarToFileTime(cal, &fileTime)) return false;
+  return PLAT_FileTimeToCalendar(fileTime, out);
+}
+
+// Applies one option that takes a value; false with a message on stderr
+// when the value is wrong.
+bool ApplyValueOption(const std::string& name, const std::string& value, const char* program) {
+  PlatOptions& opt = g_plat.options;
+  bool good = true;
+  if (name == "--data") {
+    opt.data = value;
+  } else if (name == "--documents") {
+    opt.documents = value;
+  } else if (name == "--card") {
+    opt.card = value;
+  } else if (name == "--clock") {
+    good = (value == "12" || value == "24") && ParseInt(value, 12, 24, &opt.clockHours);
+  } else if (name == "--now") {
+    good = opt.nowGiven = ParseNow(value, &opt.now);
+  } else if (name == "--screen") {
+    good = ParseScreen(value, &opt.screenWidth, &opt.screenHeight);
+  } else if (name == "--zoom") {
+    good = ParseInt(value, 1, 8, &opt.zoom);
+  } else if (name == "--headless") {
+    opt.headless = true;
+    opt.headlessScript = value;
+  }
+  if (!good) std::fprintf(stderr, "%s: bad value for %s: '%s'\n", program, name.c_str(), value.c_str());
+  return good;
+}
+
+bool TakesValue(const std::string& name) {
+  static constexpr const char* kValueOptions[] = {"--data", "--documents", "--card",  "--clock",
+                                                  "--now",  "--screen",    "--zoom", "--headless"};
+  for (const char* option : kValueOptions) {
+    if (name == option) return true;
+  }
+  return false;
+}
+
+// Parses options from argv[1]; stops at the first argument that is not an
+// option when stopAtOperand is set. Returns -1 to go on or an exit status.
+int ParseOptions(int argc, char** argv, bool stopAtOperand, int* next) {
+  const char* program = argc > 0 ? argv[0] : "quillometer";
+  int index = 1;
+  for (; index < argc; ++index) {
+    std::string arg = argv[index];
+    if (arg.compare(0, 2, "--") != 0) {
+      if (stopAtOperand) break;
+      std::fprintf(stderr, "%s: unexpected argument '%s'\nTry '%s --help'.\n", program, arg.c_str(), program);
+      return 2;
+    }
+    std::optional<std::string> value;
+    if (const size_t equals = arg.find('='); equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+      arg.resize(equals);
+    }
+    if (arg == "--help" || arg == "--verbose") {
+      if (value) {
+        std::fprintf(stderr, "%s: %s takes no value\n", program, arg.c_str());
+        return 2;
+      }
+      if (arg == "--help") {
+        std::printf(kUsage, program);
+        return 0;
+      }
+      g_plat.options.verbose = true;
+      continue;
+    }
+    if (!TakesValue(arg)) {
+      std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help'.\n", program, arg.c_str(), program);
+      return 2;
+    }
+    if (!value) {
+      if (index + 1 >= argc) {
+        std::fprintf(stderr, "%s: %s needs a value\n", program, arg.c_str());
+        return 2;
+      }
+      value = argv[++index];
+    }
+    if (!ApplyValueOption(arg, *value, program)) return 2;
+  }
+  if (next) *next = index;
+  return -1;
+}
+
+int Start(int argc, char** argv, bool tool, int* next) {
+  g_plat = PlatState{};
+  ResolveProgramFile(argc > 0 ? argv[0] : nullptr);
+  const int status = ParseOptions(argc, argv, tool, next);
+  if (status >= 0) return status;
+  if (tool) g_plat.options.headless = true;
+  ResolveFolders();
+  g_plat.backend = g_plat.options.headless ? &kHeadlessBackend : &kSdlBackend;
+  PLAT_EventReset();
+  PLAT_ClockStart(g_plat.options.headless, g_plat.options.nowGiven ? &g_plat.options.now : nullptr);
+  if (g_plat.options.headless && !PLAT_HeadlessOpenScript(g_plat.options.headlessScript)) {
+    std::fprintf(stderr, "%s: cannot read the script '%s': %s\n", argv[0],
+                 g_plat.options.headlessScript.c_str(), std::strerror(errno));
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int PLAT_Init(int argc, char** argv) { return Start(argc, argv, false, nullptr); }
+
+int PLAT_InitTool(int argc, char** argv, int* next) { return Start(argc, argv, true, next); }
+
+void PLAT_InitHeadless() {
+  char program[] = "quillometer";
+  char* argv[] = {program, nullptr};
+  char headless[] = "--headless=";
+  argv[1] = headless;
+  Start(2, argv, false, nullptr);
+}
+
+int PLAT_Shutdown() {
+  PLAT_WindowClose();
+  PLAT_InstanceRelease();
+  g_plat.backend->shutdown();
+  PLAT_EventReset();
+  return g_plat.failed ? 1 : 0;
+}
+
+void PLAT_SetFailed() { g_plat.failed = true; }
+
+const PlatOptions& PLAT_Options() { return g_plat.options; }
+const PlatBackend& PLAT_Backend() { return *g_plat.backend; }
+bool PLAT_IsHeadless() { return g_plat.options.headless; }
+bool PLAT_Verbose() { return g_plat.options.verbose; }
+
+void PLAT_ConsoleWrite(const PlatChar* text) {
+  std::fprintf(stderr, "%s\n", PLAT_Utf8FromUtf16(text).c_str());
+  std::fflush(stderr);
+}
+
+const char* PLAT_FolderPath(PlatFolder folder) {
+  switch (folder) {
+    case PLAT_FOLDER_DATA: return g_plat.dataPath.c_str();
+    case PLAT_FOLDER_DOCUMENTS: return g_plat.documentsPath.c_str();
+    case PLAT_FOLDER_CARD: return g_plat.cardPath.c_str();
+  }
+  return "";
+}
+
+const char* PLAT_ProgramFile() { return g_plat.programFile.c_str(); }
+const char* PLAT_ProgramName() { return g_plat.programName.c_str(); }

@@ -1,0 +1,187 @@
+// The platform layer: the only code that talks to the operating system and
+// to SDL. Text that crosses into the platform is 16-bit (UTF-16 code units);
+// the layer converts it to and from the system's UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using PlatChar = uint16_t;
+
+// ---------------------------------------------------------------------------
+// Start and stop
+
+// Parses the program's command line and selects the backend (a real window,
+// or the headless backend with a script). Returns -1 when the program should
+// run, otherwise the exit status to end with at once (after --help, or 2
+// after a bad option, with the reason on standard error).
+int PLAT_Init(int argc, char** argv);
+
+// Parses the platform options at the front of argv (argv[0] is the program
+// name) for tools that take a subcommand after them. The headless backend is
+// used and no script is read. Stores the index of the first argument that is
+// not a platform option in *next. Returns -1 or an exit status as PLAT_Init.
+int PLAT_InitTool(int argc, char** argv, int* next);
+
+// Selects the headless backend with no script and no options, for tests.
+void PLAT_InitHeadless();
+
+// Ends the platform and returns the program's exit status: 0, or 1 when the
+// window could not be opened or the headless script had an error.
+int PLAT_Shutdown();
+
+bool PLAT_IsHeadless();
+bool PLAT_Verbose();
+
+// A line for the developer's console (standard error).
+void PLAT_ConsoleWrite(const PlatChar* text);
+
+// ---------------------------------------------------------------------------
+// Clock
+
+// A calendar record of local wall-clock time. Weekday 0 is Sunday.
+struct PlatCalendar {
+  uint16_t year, month, weekday, day, hour, minute, second, millisecond;
+};
+
+void PLAT_ClockLocal(PlatCalendar* out);
+// The conversions between a calendar record and 100-nanosecond intervals
+// since 1601-01-01 (proleptic Gregorian calendar, no time zone). Each fails
+// on fields outside the calendar (month 13, 30 February, hour 24, a year
+// outside 1601..30827); the weekday of the input is not read.
+bool PLAT_CalendarToFileTime(const PlatCalendar& cal, uint64_t* fileTime);
+bool PLAT_FileTimeToCalendar(uint64_t fileTime, PlatCalendar* out);
+
+uint32_t PLAT_Ticks();  // milliseconds, wrapping at 2^32
+void PLAT_Sleep(uint32_t ms);
+
+// The settable clock of the headless backend: the local time starts at the
+// given moment and moves only when advanced, slept or waited on.
+bool PLAT_ClockIsSettable();
+void PLAT_ClockSet(const PlatCalendar& cal);
+void PLAT_ClockAdvance(uint32_t ms);
+
+// ---------------------------------------------------------------------------
+// Folders and the program file (native UTF-8 paths)
+
+enum PlatFolder { PLAT_FOLDER_DATA, PLAT_FOLDER_DOCUMENTS, PLAT_FOLDER_CARD };
+
+// The folder's path without a trailing separator, or "" when it has none
+// (no card folder was named).
+const char* PLAT_FolderPath(PlatFolder folder);
+const char* PLAT_ProgramFile();
+const char* PLAT_ProgramName();  // the program file's name without folder or extension
+
+// ---------------------------------------------------------------------------
+// Locale and system
+
+// The date in the locale's short date format, and the time (no seconds) in
+// the short time format: "9:05 AM" on a 12-hour clock, "09:05" on a 24-hour
+// clock. Both write at most cap - 1 units and a terminating 0, and return
+// the count written.
+size_t PLAT_FormatShortDate(int year, int month, int day, PlatChar* out, size_t cap);
+size_t PLAT_FormatShortTime(int hour, int minute, PlatChar* out, size_t cap);
+
+size_t PLAT_OwnerName(PlatChar* out, size_t cap);   // "" when unknown
+size_t PLAT_MakerText(PlatChar* out, size_t cap);   // the machine's maker and model
+void PLAT_OsVersion(int* major, int* minor);
+int PLAT_BatteryPercent();                          // 100 without a battery
+
+// A message box with an OK button; without a window, the text goes to
+// standard error.
+void PLAT_MessageBox(const PlatChar* title, const PlatChar* text);
+
+// ---------------------------------------------------------------------------
+// Single instance
+
+enum PlatInstance {
+  PLAT_INSTANCE_FIRST,    // this is the only running copy
+  PLAT_INSTANCE_RAISED,   // another copy runs and was asked to come to the front
+};
+
+// Takes the program's instance lock in its folder (the headless backend
+// never does) and answers raise requests of later copies from the event pump.
+PlatInstance PLAT_InstanceClaim();
+void PLAT_InstanceRelease();
+
+// ---------------------------------------------------------------------------
+// Window and screen
+
+// Screen size in pixels (--screen, default 480 x 640) and the scale metric:
+// 256 at the density of a 240-pixel-wide screen, growing with the screen.
+int PLAT_ScreenWidth();
+int PLAT_ScreenHeight();
+int PLAT_ScaleMetric();
+
+bool PLAT_WindowOpen(const PlatChar* title);  // shown at once, screen cleared to white
+void PLAT_WindowClose();
+bool PLAT_WindowIsOpen();
+void PLAT_WindowRaise();
+
+// The screen's pixels, 0x00RRGGBB, row after row; null without a window.
+uint32_t* PLAT_ScreenPixels(int* width, int* height, int* pitchInPixels);
+void PLAT_ScreenPresent();
+
+// ---------------------------------------------------------------------------
+// Events
+
+enum PlatEventKind : uint16_t {
+  PLAT_EV_PEN_DOWN,
+  PLAT_EV_PEN_MOVE,
+  PLAT_EV_PEN_UP,
+  PLAT_EV_RIGHT_UP,      // the secondary button released
+  PLAT_EV_KEY_DOWN,      // key: a Windows CE virtual key number (PLAT_VK_*)
+  PLAT_EV_KEY_UP,
+  PLAT_EV_CHAR,          // key: a 16-bit character
+  PLAT_EV_FOCUS_GAINED,
+  PLAT_EV_FOCUS_LOST,
+  PLAT_EV_MINIMISED,
+  PLAT_EV_SIZE_CHANGED,  // x, y: the new screen width and height
+  PLAT_EV_PAINT,
+  PLAT_EV_CLOSE,
+  PLAT_EV_TIMER,         // key: the timer's identifier
+};
+
+enum : uint32_t {
+  PLAT_MOD_SHIFT = 0x1,
+  PLAT_MOD_CONTROL = 0x2,
+  PLAT_MOD_ALT = 0x4,
+};
+
+struct PlatEvent {
+  PlatEventKind kind;
+  bool doubleTap;      // a pen-down close to the last one in time and place
+  int32_t x, y;        // pen position in screen pixels, or size
+  uint32_t key;
+  uint32_t modifiers;  // PLAT_MOD_* held at the time of the event
+};
+
+enum : uint32_t {
+  PLAT_VK_BACK = 8, PLAT_VK_TAB = 9, PLAT_VK_RETURN = 13, PLAT_VK_SHIFT = 16,
+  PLAT_VK_CONTROL = 17, PLAT_VK_ALT = 18, PLAT_VK_ESCAPE = 27, PLAT_VK_SPACE = 32,
+  PLAT_VK_PAGE_UP = 33, PLAT_VK_PAGE_DOWN = 34, PLAT_VK_END = 35, PLAT_VK_HOME = 36,
+  PLAT_VK_LEFT = 37, PLAT_VK_UP = 38, PLAT_VK_RIGHT = 39, PLAT_VK_DOWN = 40,
+  PLAT_VK_SELECT = 41, PLAT_VK_DELETE = 46, PLAT_VK_APPS = 93, PLAT_VK_F1 = 112,
+  PLAT_VK_F5 = 116, PLAT_VK_LSHIFT = 160, PLAT_VK_RSHIFT = 161, PLAT_VK_LCONTROL = 162,
+  PLAT_VK_RCONTROL = 163, PLAT_VK_LALT = 164, PLAT_VK_RALT = 165,
+};
+
+using PlatWindowProc = void (*)(const PlatEvent& event);
+
+// The routine that receives every dispatched event (the window procedure).
+void PLAT_WindowProcSet(PlatWindowProc proc);
+// Dispatches every event that is waiting, timers that are due among them;
+// returns how many there were.
+int PLAT_EventDispatch();
+// Waits until an event is waiting or ms milliseconds have passed.
+void PLAT_EventWait(uint32_t ms);
+// Queues an event as if the window had sent it.
+void PLAT_EventPost(const PlatEvent& event);
+
+bool PLAT_KeyIsDown(uint32_t virtualKey);
+bool PLAT_PenIsDown(int32_t* x, int32_t* y);
+
+// Periodic timers: each fires a PLAT_EV_TIMER event every periodMs, never
+// more than one waiting at a time. Starting a running timer restarts it.
+void PLAT_TimerStart(uint32_t id, uint32_t periodMs);
+void PLAT_TimerStop(uint32_t id);

@@ -1,0 +1,10 @@
+// The program's spine: start-up, the main loop and the stop sequence.
+#pragma once
+
+#include "machine/types.h"
+
+int32_t AppMain(FourCharCode launchCode, int32_t, int32_t);
+int32_t AppStart();
+void AppStop();
+// Called for every system event before the registered listeners.
+int32_t AppSystemHook(FourCharCode event, uintptr_t argument);
