@@ -89,6 +89,20 @@ struct Directive {
   Conversion conversion = Conversion::PERCENT;
 };
 
+struct DirectiveName {
+  char letter;
+  char second;  // '\0' for a one-letter name
+  Conversion conversion;
+};
+
+constexpr DirectiveName kDirectiveNames[] = {
+    {'%', '\0', Conversion::PERCENT},      {'s', '\0', Conversion::TEXT},
+    {'t', '\0', Conversion::CODE},         {'c', '\0', Conversion::CHARACTER},
+    {'d', '\0', Conversion::DECIMAL},      {'l', 'd', Conversion::DECIMAL},
+    {'h', 'd', Conversion::SHORT_DECIMAL}, {'l', 'x', Conversion::HEX},
+    {'h', 'x', Conversion::SHORT_HEX},
+};
+
 bool IsWidthDigit(char c) { return c >= '1' && c <= '9'; }
 
 // Reads what follows a %. Returns the first character behind the directive,
@@ -101,37 +115,13 @@ const char* ParseDirective(const char* p, Directive& directive) {
   for (; IsWidthDigit(*p); ++p) {
     directive.width = std::min<uint16_t>(directive.width * 10 + (*p - '0'), kWidestField);
   }
-  switch (*p) {
-    case '%':
-      directive.conversion = Conversion::PERCENT;
-      return p + 1;
-    case 's':
-      directive.conversion = Conversion::TEXT;
-      return p + 1;
-    case 't':
-      directive.conversion = Conversion::CODE;
-      return p + 1;
-    case 'c':
-      directive.conversion = Conversion::CHARACTER;
-      return p + 1;
-    case 'd':
-      directive.conversion = Conversion::DECIMAL;
-      return p + 1;
-    case 'l':
-    case 'h': {
-      const bool wide = *p == 'l';
-      if (p[1] == 'd') {
-        directive.conversion = wide ? Conversion::DECIMAL : Conversion::SHORT_DECIMAL;
-      } else if (p[1] == 'x') {
-        directive.conversion = wide ? Conversion::HEX : Conversion::SHORT_HEX;
-      } else {
-        return nullptr;
-      }
-      return p + 2;
+  for (const DirectiveName& name : kDirectiveNames) {
+    if (p[0] == name.letter && (name.second == '\0' || p[1] == name.second)) {
+      directive.conversion = name.conversion;
+      return p + (name.second == '\0' ? 1 : 2);
     }
-    default:
-      return nullptr;
   }
+  return nullptr;
 }
 
 void PutCode(Output& output, uint32_t code) {
@@ -159,8 +149,10 @@ void PutNumber(Output& output, const Directive& directive, const char* digits, u
   output.PutRun(digits, length);
 }
 
-// The text of a numeric conversion; sized for the longest, "-2147483648".
-uint16_t NumberText(Conversion conversion, uint32_t value, std::array<char, 12>& text) {
+// Room for the longest number text, "-2147483648", and its NUL.
+using NumberText = std::array<char, 12>;
+
+uint16_t WriteNumber(Conversion conversion, uint32_t value, NumberText& text) {
   const auto shortValue = static_cast<int16_t>(value);
   switch (conversion) {
     case Conversion::DECIMAL:
@@ -169,6 +161,7 @@ uint16_t NumberText(Conversion conversion, uint32_t value, std::array<char, 12>&
       return STR_FromLong(text.data(), shortValue);
     case Conversion::HEX:
       return STR_FromHex(text.data(), value);
+    case Conversion::SHORT_HEX:
     default:
       return STR_FromHex(text.data(), static_cast<uint32_t>(int32_t{shortValue}));
   }
@@ -189,8 +182,8 @@ void PutDirective(Output& output, const Directive& directive, ArgumentList& args
       output.Put(static_cast<char>(args.NextNumber()));
       return;
     default: {
-      std::array<char, 12> text;
-      const uint16_t length = NumberText(directive.conversion, args.NextNumber(), text);
+      NumberText text;
+      const uint16_t length = WriteNumber(directive.conversion, args.NextNumber(), text);
       PutNumber(output, directive, text.data(), length);
     }
   }

@@ -131,6 +131,7 @@ void PLAT_InstancePoll() {
     const ssize_t length = read(fd, request, sizeof request - 1);
     close(fd);
     if (length == ssize_t(sizeof kRaiseRequest - 1) && std::memcmp(request, kRaiseRequest, size_t(length)) == 0) {
+      if (PLAT_Verbose()) std::fprintf(stderr, "%s: another copy was started; coming to the front\n", PLAT_ProgramName());
       PLAT_WindowRaise();
     }
   }

@@ -184,6 +184,7 @@ bool WindowOpen(const std::string& title) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", PLAT_ProgramName(), SDL_GetError());
     return false;
   }
+  if (PLAT_Verbose()) std::fprintf(stderr, "%s: window opened (video driver %s)\n", PLAT_ProgramName(), SDL_GetCurrentVideoDriver());
   SDL_StartTextInput();
   return true;
 }

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The program in a real window under a virtual X server: the title, the
+# single instance, and a close through the window's close button.
+# Arguments: the program, the xwindow helper.
+set -euo pipefail
+program=$1
+xwindow=$2
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'kill $first 2>/dev/null || true; rm -rf "$work"' EXIT
+title=Marrowfen
+
+fail() { echo "FAIL: $*"; cat "$work/first.err" 2>/dev/null || true; exit 1; }
+
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local tries=$(( $1 * 10 )); shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+window_count() { [ "$("$xwindow" count "$title")" = "$1" ]; }
+
+"$program" --data "$work" --verbose 2>"$work/first.err" &
+first=$!
+wait_for 20 window_count 1 || fail "no window titled $title"
+[ -S "$work/quillometer/quillometer.sock" ] || fail "the running copy does not listen"
+
+timeout 20 "$program" --data "$work" || fail "second start ended with status $?"
+window_count 1 || fail "the second start left $("$xwindow" count "$title") windows"
+wait_for 10 grep -q "coming to the front" "$work/first.err" || fail "the first copy was not asked to come to the front"
+
+"$xwindow" close "$title" || fail "the window could not be asked to close"
+status=0
+timeout 20 tail --pid="$first" -f /dev/null || fail "the program did not end after its window closed"
+wait "$first" || status=$?
+[ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
+[ ! -e "$work/quillometer/quillometer.sock" ] || fail "the socket was left behind"
+echo "window: ok"
