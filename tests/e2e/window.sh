@@ -5,13 +5,19 @@
 set -euo pipefail
 program=$1
 xwindow=$2
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
-fi
-
 work=$(mktemp -d)
-trap 'kill $first 2>/dev/null || true; rm -rf "$work"' EXIT
+first=
+xvfb=
+trap 'kill $first $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 title=Marrowfen
+
+# A virtual X server of our own; it picks a free display number itself, so
+# parallel runs never collide.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.err"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 
 fail() { echo "FAIL: $*"; cat "$work/first.err" 2>/dev/null || true; exit 1; }
 
