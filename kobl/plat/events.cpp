@@ -23,6 +23,7 @@ struct EventState {
   bool penDown = false;
   int32_t penX = 0, penY = 0;
   PlatWindowProc proc = nullptr;
+  size_t roundLeft = 0;  // events at the queue's front that the current dispatch still owes
 };
 
 EventState g_events;
@@ -102,14 +103,19 @@ void PLAT_WindowProcSet(PlatWindowProc proc) { g_events.proc = proc; }
 int PLAT_EventDispatch() {
   PLAT_Backend().pump(0);
   QueueDueTimers();
-  // Events that the window procedure posts wait for the next round.
-  const size_t count = g_events.queue.size();
-  for (size_t i = 0; i < count; ++i) {
+  // Events that the window procedure posts wait for the next round. A
+  // procedure that dispatches on its own (a modal loop) takes the rest of
+  // the round, and a timer it stops takes its tick out of it.
+  g_events.roundLeft = g_events.queue.size();
+  int count = 0;
+  while (g_events.roundLeft > 0) {
+    --g_events.roundLeft;
     const PlatEvent event = g_events.queue.front();
     g_events.queue.pop_front();
     Dispatch(event);
+    ++count;
   }
-  return int(count);
+  return count;
 }
 
 void PLAT_EventWait(uint32_t ms) {
@@ -136,13 +142,17 @@ void PLAT_TimerStart(uint32_t id, uint32_t periodMs) {
     if (free == g_events.timers.end()) return;
     timer = &*free;
   }
+  // A tick that is still waiting stays the only one until it is dispatched.
   const uint32_t period = std::max(periodMs, 1u);
-  *timer = Timer{id, period, PLAT_Ticks() + period, true, false};
+  *timer = Timer{id, period, PLAT_Ticks() + period, true, timer->running && timer->waiting};
 }
 
 void PLAT_TimerStop(uint32_t id) {
   if (Timer* timer = FindTimer(id)) *timer = Timer{};
-  std::erase_if(g_events.queue, [id](const PlatEvent& e) { return e.kind == PLAT_EV_TIMER && e.key == id; });
+  const auto isTick = [id](const PlatEvent& e) { return e.kind == PLAT_EV_TIMER && e.key == id; };
+  const auto roundEnd = g_events.queue.begin() + std::ptrdiff_t(g_events.roundLeft);
+  g_events.roundLeft -= size_t(std::count_if(g_events.queue.begin(), roundEnd, isTick));
+  std::erase_if(g_events.queue, isTick);
 }
 
 bool PLAT_KeyIsDown(uint32_t virtualKey) {

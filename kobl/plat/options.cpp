@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "plat/backend.h"
 #include "plat/internal.h"
@@ -140,14 +141,17 @@ bool ParseScreen(const std::string& text, int* width, int* height) {
          ParseInt(text.substr(x + 1), 100, 4096, height);
 }
 
+// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", digits exactly where shown.
 bool ParseNow(const std::string& text, PlatCalendar* out) {
-  unsigned year, month, day, hour, minute, second = 0;
-  int consumed = 0;
-  const int fields = std::sscanf(text.c_str(), "%4u-%2u-%2u %2u:%2u%n:%2u%n", &year, &month, &day,
-                                 &hour, &minute, &consumed, &second, &consumed);
-  if ((fields != 5 && fields != 6) || size_t(consumed) != text.size()) return false;
-  PlatCalendar cal{uint16_t(year), uint16_t(month), 0, uint16_t(day),
-                   uint16_t(hour), uint16_t(minute), uint16_t(second), 0};
+  constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  if (text.size() != kShape.size() && text.size() != kShape.size() - 3) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  auto field = [&text](size_t at, size_t width) { return uint16_t(std::stoi(text.substr(at, width))); };
+  PlatCalendar cal{field(0, 4), field(5, 2), 0, field(8, 2), field(11, 2), field(14, 2),
+                   uint16_t(text.size() == kShape.size() ? field(17, 2) : 0), 0};
   uint64_t fileTime;
   if (!PLAT_CalendarToFileTime(cal, &fileTime)) return false;
   return PLAT_FileTimeToCalendar(fileTime, out);
@@ -240,7 +244,10 @@ int Start(int argc, char** argv, bool tool, int* next) {
   ResolveProgramFile(argc > 0 ? argv[0] : nullptr);
   const int status = ParseOptions(argc, argv, tool, next);
   if (status >= 0) return status;
-  if (tool) g_plat.options.headless = true;
+  if (tool) {
+    g_plat.options.headless = true;
+    g_plat.options.headlessScript.clear();
+  }
   ResolveFolders();
   g_plat.backend = g_plat.options.headless ? &kHeadlessBackend : &kSdlBackend;
   PLAT_EventReset();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform_start.h"
+
 #include <string>
 
 #include "machine/debug.h"
@@ -87,9 +89,7 @@ TEST_F(DebugTest, ReporterWritesToStandardErrorOnlyWhenVerbose) {
   EXPECT_EQ(DBG_Print(FCC("REPO"), 0, 0, -1, "silent %ld", 1), ERR_NONE);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-  char program[] = "quillometer", verbose[] = "--verbose";
-  char* argv[] = {program, verbose};
-  ASSERT_EQ(PLAT_InitTool(2, argv, nullptr), -1);
+  ASSERT_EQ(StartPlatform({"--verbose"}), -1);
   testing::internal::CaptureStderr();
   EXPECT_EQ(DBG_Print(FCC("REPO"), 0, 0, -1, "account %s at %t", "Acme", FCC("SUSP")), ERR_NONE);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "account Acme at SUSP\n");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform_start.h"
+
 #include <cstring>
 #include <vector>
 
@@ -13,9 +15,7 @@ class SystemTest : public ::testing::Test {
   void TearDown() override { PLAT_InitHeadless(); }
 
   static void StartWithClock(const char* hours) {
-    char program[] = "quillometer", clock[] = "--clock";
-    char* argv[] = {program, clock, const_cast<char*>(hours)};
-    ASSERT_EQ(PLAT_InitTool(3, argv, nullptr), -1);
+    ASSERT_EQ(StartPlatform({"--clock", hours}), -1);
   }
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform_start.h"
+
 #include <string>
 
 #include "machine/timesecs.h"
@@ -125,12 +127,7 @@ const FormatTimeCase kFormatTimeCases[] = {
 class TimeSecsFormatTime : public testing::Test {
  protected:
   static void ForceClock(const char* hours) {
-    char program[] = "timesecs_test";
-    char option[] = "--clock";
-    std::string value = hours;
-    char* argv[] = {program, option, value.data(), nullptr};
-    int next = 0;
-    ASSERT_EQ(PLAT_InitTool(3, argv, &next), -1);
+    ASSERT_EQ(StartPlatform({"--clock", hours}), -1);
   }
   void TearDown() override { PLAT_InitHeadless(); }
 };

@@ -158,16 +158,16 @@ bool PLAT_HeadlessOpenScript(const std::string& path) {
   g_headless = HeadlessState{};
   g_closeSignal = 0;
   if (path.empty()) return true;
+  if (path == "-") {
+    g_headless.script = &std::cin;
+  } else {
+    g_headless.file = std::make_unique<std::ifstream>(path);
+    if (!*g_headless.file) return false;
+    g_headless.script = g_headless.file.get();
+  }
   // A scripted run ends normally when it is interrupted.
   std::signal(SIGTERM, OnCloseSignal);
   std::signal(SIGINT, OnCloseSignal);
-  if (path == "-") {
-    g_headless.script = &std::cin;
-    return true;
-  }
-  g_headless.file = std::make_unique<std::ifstream>(path);
-  if (!*g_headless.file) return false;
-  g_headless.script = g_headless.file.get();
   return true;
 }
 
