@@ -305,3 +305,9 @@ const char* PLAT_FolderPath(PlatFolder folder) {
 
 const char* PLAT_ProgramFile() { return g_plat.programFile.c_str(); }
 const char* PLAT_ProgramName() { return g_plat.programName.c_str(); }
+
+void PLAT_ProgramFileSet(const char* path) {
+  if (!path || !*path) return;
+  g_plat.programFile = Absolute(path);
+  g_plat.programName = BaseName(g_plat.programFile);
+}

@@ -71,6 +71,9 @@ enum PlatFolder { PLAT_FOLDER_DATA, PLAT_FOLDER_DOCUMENTS, PLAT_FOLDER_CARD };
 const char* PLAT_FolderPath(PlatFolder folder);
 const char* PLAT_ProgramFile();
 const char* PLAT_ProgramName();  // the program file's name without folder or extension
+// Names another program file, whose name then also names the program folder
+// (a tool that works on the program's data, or reads another file's stream).
+void PLAT_ProgramFileSet(const char* path);
 
 // ---------------------------------------------------------------------------
 // Locale and system
