@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "file/fileio.h"
 #include "graphics/graphics.h"
 #include "machine/debug.h"
 #include "machine/listener.h"
@@ -19,6 +20,7 @@ struct LibraryModule {
 constexpr std::array kModules = {
     LibraryModule{MEM_Init, MEM_Shutdown},
     LibraryModule{DBG_Init, DBG_Shutdown},
+    LibraryModule{FILE_Init, FILE_Shutdown},
     LibraryModule{GFX_Init, GFX_Shutdown},
 };
 

@@ -14,6 +14,7 @@ using VolumeIndex = int16_t;
 
 constexpr uint16_t FILE_STATE_KEY = 0xF600;
 constexpr VolumeIndex FILE_RAM_DISK = -1;
+constexpr VolumeIndex FILE_NO_VOLUME = -2;  // FILE_VolumeOf without a file; every operation refuses it
 constexpr size_t FILE_PATH_MAX = 255;   // characters of a built platform path
 constexpr size_t FILE_NAME_MAX = 31;    // characters of a file object's name
 
@@ -82,6 +83,9 @@ int32_t FILE_Read(FileRef* file, void* buffer, int32_t n);
 int32_t FILE_Write(FileRef* file, const void* buffer, int32_t n);
 int16_t FILE_ReadByte(FileRef* file);
 ErrCode FILE_WriteByte(FileRef* file, uint8_t byte);
+// With a buffer, size counts its NUL: at most size - 1 characters are
+// formatted and written. Without one, the text is formatted into a block of
+// its own length.
 ErrCode FILE_PrintfArgs(FileRef* file, char* buffer, uint16_t size, const char* format, const StrArg* args, size_t count);
 template <typename... Args>
 ErrCode FILE_Printf(FileRef* file, char* buffer, uint16_t size, const char* format, Args... args) {
@@ -122,3 +126,7 @@ ErrCode FILE_Copy(VolumeIndex sourceVolume, const char* sourceDirectory, const c
 // The directory of the resource stream read from the program file at
 // start: its bytes and size, or null and 0 without a stream.
 const uint8_t* FILE_ResourceDirectory(uint32_t* size);
+// The program file's full platform path, to be opened with the directory
+// text ":" (on any volume); "" when the layer is not started or the path
+// does not fit FILE_PATH_MAX characters of 8-bit text.
+const char* FILE_ProgramPath();

@@ -14,6 +14,7 @@ struct DebugState {
   FourCharCode channel;  // the current channel; 0 is the Null channel
   int16_t lastLine;
   uint32_t modeWord;     // debug level << 16 | position in the toggle sequence
+  DbgSink textSink;      // writes the 'TEXT' channel; null until the file layer runs
 };
 
 struct Channel {
@@ -74,7 +75,8 @@ int16_t ScreenRows() {
   return int16_t(lineHeight > 0 ? 160 / lineHeight : 0);
 }
 
-void Emit(const Channel& channel, const char* text) {
+ErrCode Emit(const Channel& channel, const char* text, int16_t startVolume, int16_t line,
+             const DebugState& state) {
   switch (channel.code) {
     case FCC("MBOX"): {
       const WideChar* title = STR_ToWideTemp(kMessageBoxTitle);
@@ -84,11 +86,15 @@ void Emit(const Channel& channel, const char* text) {
     case FCC("REPO"):
       if (PLAT_Verbose()) PLAT_ConsoleWrite(STR_ToWideTemp(text));
       break;
+    case FCC("TEXT"):
+      if (state.textSink) return state.textSink(text, startVolume, line, state.lastLine);
+      break;
     default:
-      // The screen and the debug text file are served once text drawing
-      // and the file layer exist; until then their lines are dropped.
+      // The screen is served once text drawing exists; until then its
+      // lines are dropped.
       break;
   }
+  return ERR_NONE;
 }
 
 void Toggle(DebugState& state, int32_t level) {
@@ -127,17 +133,22 @@ ErrCode DBG_ChannelInfo(FourCharCode channel, FourCharCode* code, const char** n
   return ERR_NONE;
 }
 
-ErrCode DBG_PrintArgs(FourCharCode channel, int16_t, int16_t, int16_t line, const char* format,
-                      const StrArg* args, size_t count) {
+ErrCode DBG_PrintArgs(FourCharCode channel, int16_t, int16_t startVolume, int16_t line,
+                      const char* format, const StrArg* args, size_t count) {
   DebugState* state = State();
   if (!state) return ERR_DBG_NOT_STARTED;
   const Channel* target = Resolve(channel == 0 ? state->channel : channel, state);
   if (!target) return ERR_DBG_BAD_CHANNEL;
   char text[kLineMax + 1];
   STR_FormatArgs(text, kLineMax, format, args, count);
-  Emit(*target, text);
+  const ErrCode result = Emit(*target, text, startVolume, line, *state);
   state->lastLine = line;
-  return ERR_NONE;
+  return result;
+}
+
+void DBG_SinkSet(FourCharCode channel, DbgSink sink) {
+  DebugState* state = State();
+  if (state && channel == FCC("TEXT")) state->textSink = sink;
 }
 
 uint16_t DBG_SetMode(char key, const char* sequence, int32_t level) {

@@ -31,6 +31,14 @@ ErrCode DBG_Print(FourCharCode channel, int16_t column, int16_t startVolume, int
   return DBG_PrintArgs(channel, column, startVolume, line, format, list, sizeof...(Args));
 }
 
+// A channel served by a layer above this one (the file layer writes the
+// 'TEXT' channel): it receives the formatted line, the start volume, the
+// line number and the last line number written, and returns the result of
+// the print. A null sink drops the channel's lines again. The sink is kept
+// in the debug state, so it is set while the debug module runs.
+using DbgSink = ErrCode (*)(const char* text, int16_t startVolume, int16_t line, int16_t lastLine);
+void DBG_SinkSet(FourCharCode channel, DbgSink sink);
+
 // Follows the key sequence that toggles debug mode; returns the debug
 // level now in force (0 when debug mode is off).
 uint16_t DBG_SetMode(char key, const char* sequence, int32_t level);

@@ -272,6 +272,10 @@ void PLAT_InitHeadless() {
   char headless[] = "--headless=";
   argv[1] = headless;
   Start(2, argv, false, nullptr);
+  // Tests name the folders they use; the real home is never touched.
+  g_plat.dataPath.clear();
+  g_plat.documentsPath.clear();
+  g_plat.cardPath.clear();
 }
 
 int PLAT_Shutdown() {

@@ -23,7 +23,8 @@ int PLAT_Init(int argc, char** argv);
 // not a platform option in *next. Returns -1 or an exit status as PLAT_Init.
 int PLAT_InitTool(int argc, char** argv, int* next);
 
-// Selects the headless backend with no script and no options, for tests.
+// Selects the headless backend with no script, no options and no folders,
+// for tests.
 void PLAT_InitHeadless();
 
 // Ends the platform and returns the program's exit status: 0, or 1 when the
@@ -188,3 +189,61 @@ bool PLAT_PenIsDown(int32_t* x, int32_t* y);
 // more than one waiting at a time. Starting a running timer restarts it.
 void PLAT_TimerStart(uint32_t id, uint32_t periodMs);
 void PLAT_TimerStop(uint32_t id);
+
+// ---------------------------------------------------------------------------
+// Files and folders
+//
+// Paths are 16-bit text, converted to the system's UTF-8 here; the layer
+// adds no path syntax of its own. Files are plain descriptors.
+
+// The native text of PLAT_FolderPath, PLAT_ProgramFile or PLAT_ProgramName
+// as 16-bit text: at most cap - 1 units and a 0; returns the count.
+size_t PLAT_NativeToWide(const char* native, PlatChar* out, size_t cap);
+
+using PlatFile = int;
+constexpr PlatFile PLAT_FILE_NONE = -1;
+
+enum PlatOpenMode {
+  PLAT_OPEN_READ,    // the file must exist
+  PLAT_OPEN_WRITE,   // write only; created when missing, never truncated
+  PLAT_OPEN_UPDATE,  // read and write; created when missing, never truncated
+};
+
+// PLAT_FILE_NONE when the system refuses or the path names a folder.
+PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode);
+void PLAT_FileClose(PlatFile file);
+// The bytes moved (fewer than n only at the end of the file or when the
+// storage is full), or -1 when the system fails.
+int64_t PLAT_FileRead(PlatFile file, void* buffer, size_t n);
+int64_t PLAT_FileWrite(PlatFile file, const void* buffer, size_t n);
+// origin 0 the start, 1 the current position, 2 the end. The new position,
+// or -1 with the position unchanged.
+int64_t PLAT_FileSeek(PlatFile file, int64_t offset, int origin);
+bool PLAT_FileSetSize(PlatFile file, int64_t length);  // cuts or extends with zeros
+int64_t PLAT_FileLength(PlatFile file);                // -1 when unknown
+
+struct PlatFileInfo {
+  uint64_t size;
+  PlatCalendar modified;  // local wall-clock time of the last write
+  bool isDirectory;
+  bool readOnly;          // nobody may write it
+};
+
+// What the path names (a symbolic link is followed); false when nothing.
+bool PLAT_PathInfo(const PlatChar* path, PlatFileInfo* out);
+bool PLAT_FileDelete(const PlatChar* path);                      // files only, not folders
+bool PLAT_FileRename(const PlatChar* from, const PlatChar* to);  // never replaces an existing entry
+bool PLAT_DirCreate(const PlatChar* path);                       // false when it exists already
+bool PLAT_DirCreateAll(const PlatChar* path);  // with missing parents; true when it exists afterwards
+
+// A folder's entries in byte order of their names, "." and ".." among them,
+// so that a listing comes out the same on every run and file system.
+struct PlatDir;
+PlatDir* PLAT_DirOpen(const PlatChar* path);  // null when it cannot be read
+// The next entry's name (at most cap - 1 units and a 0) and what it names;
+// false at the end. An entry that vanished since the open is passed over.
+bool PLAT_DirNext(PlatDir* dir, PlatChar* name, size_t cap, PlatFileInfo* info);
+void PLAT_DirClose(PlatDir* dir);
+
+// The bytes free to this user and the size of the storage holding the path.
+bool PLAT_DiskSpace(const PlatChar* path, uint64_t* available, uint64_t* total);

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app.h"
+#include "file/fileio.h"
 #include "graphics/graphics.h"
 #include "machine/debug.h"
 #include "machine/listener.h"
 #include "machine/memory.h"
 #include "machine/state.h"
 #include "plat/platform.h"
+#include "platform_start.h"
 
 namespace {
 
-constexpr uint16_t kModuleKeys[] = {0xF200, DBG_STATE_KEY, GFX_STATE_KEY};
+constexpr uint16_t kModuleKeys[] = {0xF200, DBG_STATE_KEY, FILE_STATE_KEY, GFX_STATE_KEY};
 
 struct Heard {
   FourCharCode event;
@@ -34,7 +39,10 @@ int32_t Hook(FourCharCode event, uintptr_t) {
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PLAT_InitHeadless();
+    char folder[] = "/tmp/quillometer-app-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    ASSERT_EQ(StartPlatform({"--data", folder_ + "/data", "--documents", folder_ + "/documents"}), -1);
     g_heard.clear();
     g_hooked.clear();
     SYS_HookSet(Hook);
@@ -46,7 +54,10 @@ class AppTest : public ::testing::Test {
     SYS_ListenerRemove(FCC("TIMR"), Listen);
     SYS_HookSet(nullptr);
     PLAT_InitHeadless();
+    std::filesystem::remove_all(folder_);
   }
+
+  std::string folder_;
 
   static void Post(PlatEventKind kind, uint32_t key = 0) {
     PlatEvent event{};

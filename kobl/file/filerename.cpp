@@ -1,0 +1,124 @@
+// Renaming files. A record database whose inner name follows its file name
+// (the name field that opens its header) is renamed inside as well, so
+// that the two keep matching.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "file/filestate.h"
+#include "machine/strings.h"
+
+namespace {
+
+constexpr size_t kDatabaseNameField = 32;
+constexpr int32_t kDatabaseHeaderSize = 78;
+constexpr int32_t kSmallestDatabase = 80;
+constexpr size_t kAttributesAt = 32;
+constexpr size_t kTypeAt = 60;
+constexpr size_t kTypeAndCreatorSize = 8;
+constexpr size_t kNextListAt = 72;
+constexpr uint16_t kResourceDatabaseBit = 0x0001;
+constexpr std::string_view kDatabaseExtension = ".pdb";
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// ".pdb", ".pdc", ".prb" or ".prc" in either case.
+bool HasDatabaseExtension(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && Lower(tail[1]) == 'p' && (Lower(tail[2]) == 'd' || Lower(tail[2]) == 'r') &&
+         (Lower(tail[3]) == 'b' || Lower(tail[3]) == 'c');
+}
+
+bool HasFourCharacterExtension(std::string_view name) {
+  return name.size() >= 4 && name[name.size() - 4] == '.';
+}
+
+bool AllZero(const uint8_t* bytes, size_t count) {
+  return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
+}
+
+// A record database as the database layer identifies one, and not a
+// resource database.
+bool IsRecordDatabase(const uint8_t* header, int32_t length, std::string_view name) {
+  if (length < kSmallestDatabase || std::string_view(reinterpret_cast<const char*>(header), 4) == "RIFF") {
+    return false;
+  }
+  const uint8_t* typeAndCreator = header + kTypeAt;
+  const bool codesWhole = std::find(typeAndCreator, typeAndCreator + kTypeAndCreatorSize, 0) ==
+                          typeAndCreator + kTypeAndCreatorSize;
+  const bool database = HasDatabaseExtension(name) ||
+                        (codesWhole && AllZero(header + kNextListAt, 4) && !HasFourCharacterExtension(name));
+  const uint16_t attributes = uint16_t((header[kAttributesAt] << 8) | header[kAttributesAt + 1]);
+  return database && (attributes & kResourceDatabaseBit) == 0;
+}
+
+std::string WithoutDatabaseExtension(std::string_view name) {
+  if (name.size() < kDatabaseExtension.size()) return std::string(name);
+  const size_t stem = name.size() - kDatabaseExtension.size();
+  const bool extended = STR_CompareNoCase(std::string(name.substr(stem)).c_str(), kDatabaseExtension.data()) == 0;
+  return std::string(extended ? name.substr(0, stem) : name);
+}
+
+// The inner name equals the file name without ".pdb", also once its blanks
+// are read as the '_' that file names carry in their place.
+bool InnerNameMatches(std::string inner, const std::string& fileName) {
+  if (STR_CompareNoCase(inner.c_str(), fileName.c_str()) == 0) return true;
+  std::replace(inner.begin(), inner.end(), ' ', '_');
+  return STR_CompareNoCase(inner.c_str(), fileName.c_str()) == 0;
+}
+
+bool InnerNameFollowsFileName(VolumeIndex volume, const char* directory, const char* name,
+                              const char* newName) {
+  if (!name || !newName || STR_Len(name) >= kDatabaseNameField || STR_Len(newName) >= kDatabaseNameField) {
+    return false;
+  }
+  FileRef* file = nullptr;
+  if (FILE_Open(&file, volume, directory, name, FILE_MODE_READ) != ERR_NONE) return false;
+  uint8_t header[kDatabaseHeaderSize];
+  const int32_t length = FILE_Size(file);
+  const bool read = FILE_Read(file, header, kDatabaseHeaderSize) == kDatabaseHeaderSize;
+  FILE_Close(&file);
+  if (!read || !IsRecordDatabase(header, length, name)) return false;
+  const char* field = reinterpret_cast<const char*>(header);
+  const std::string inner(field, std::find(field, field + kDatabaseNameField, '\0'));
+  return InnerNameMatches(inner, WithoutDatabaseExtension(name));
+}
+
+void SetInnerName(VolumeIndex volume, const char* directory, const char* name) {
+  char inner[kDatabaseNameField];
+  STR_CopyN(inner, WithoutDatabaseExtension(name).c_str(), sizeof inner);
+  FILE_CheckName(volume, inner, true);
+  FileRef* file = nullptr;
+  if (FILE_Open(&file, volume, directory, name, FILE_MODE_UPDATE) != ERR_NONE) return;
+  FILE_Write(file, inner, int32_t(STR_Len(inner)) + 1);
+  FILE_Close(&file);
+}
+
+ErrCode RenameOnRamDisk(FileState& state, const char* name, const char* newName) {
+  if (!FILE_RamDiskHolds(state, name)) return ERR_FILE_FAILED;
+  STR_CopyN(state.ramName, newName, sizeof state.ramName);
+  return ERR_NONE;
+}
+
+}  // namespace
+
+ErrCode FILE_Rename(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
+                    const char* newName) {
+  FileState* state = FILE_StateFind();
+  if (!state) return ERR_FILE_NOT_STARTED;
+  if (!FILE_VolumeEntry(*state, volume)) return ERR_FILE_BAD_VOLUME;
+  if (const ErrCode error = FILE_CheckNameArgument(directory, name)) return error;
+  if (const ErrCode error = FILE_CheckNameArgument(newDirectory, newName)) return error;
+  if (volume == FILE_RAM_DISK) return RenameOnRamDisk(*state, name, newName);
+  const bool innerNameFollows = InnerNameFollowsFileName(volume, directory, name, newName);
+  char from[FILE_PATH_MAX + 1];
+  char to[FILE_PATH_MAX + 1];
+  if (FILE_PlatformPath(volume, from, directory, name) != ERR_NONE ||
+      FILE_PlatformPath(volume, to, newDirectory, newName) != ERR_NONE ||
+      !PLAT_FileRename(FILE_Widen(from).text, FILE_Widen(to).text)) {
+    return ERR_FILE_FAILED;
+  }
+  if (innerNameFollows) SetInnerName(volume, newDirectory, newName);
+  return ERR_NONE;
+}

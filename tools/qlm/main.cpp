@@ -1,0 +1,45 @@
+// qlm, Quillometer's command-line companion. The program's platform options
+// come first (--data, --documents, --card, --clock, --now, --verbose), then
+// a subcommand with its own options.
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exit_status.h"
+#include "plat/platform.h"
+#include "res_command.h"
+
+namespace {
+
+// CLI11 reads the arguments after the platform options, with the program's
+// name in front.
+int Parse(CLI::App& app, int argc, char** argv, int next) {
+  std::vector<const char*> rest = {argv[0]};
+  rest.insert(rest.end(), argv + next, argv + argc);
+  try {
+    app.parse(int(rest.size()), rest.data());
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? QLM_EXIT_OK : QLM_EXIT_USAGE;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int next = 1;
+  const int platformStatus = PLAT_InitTool(argc, argv, &next);
+  if (platformStatus >= 0) return platformStatus;
+
+  CLI::App app{"Quillometer's command-line companion. Platform options come first (see quillometer --help)."};
+  app.name("qlm");
+  app.require_subcommand(1);
+  std::function<int()> run;
+  QlmResCommandAdd(app, &run);
+
+  int status = Parse(app, argc, argv, next);
+  if (status < 0) status = run();
+  const int platformEnd = PLAT_Shutdown();
+  return status != QLM_EXIT_OK ? status : platformEnd;
+}

@@ -1,0 +1,68 @@
+#include "session.h"
+
+#include <cstdio>
+
+#include "file/alert.h"
+#include "file/fileio.h"
+#include "file/resource.h"
+#include "machine/debug.h"
+#include "machine/memory.h"
+#include "machine/strformat.h"
+#include "plat/platform.h"
+
+namespace {
+
+std::map<FourCharCode, int32_t> g_answers;
+
+int32_t AnswerAlert(const ResAlert& alert) {
+  const auto answer = g_answers.find(alert.name);
+  const int32_t button = answer != g_answers.end()                    ? answer->second
+                         : alert.defaultButton == RES_ALERT_NO_CHOICE ? -1
+                                                                      : int32_t(alert.defaultButton);
+  std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
+               button);
+  return button;
+}
+
+}  // namespace
+
+QlmSession::QlmSession(const std::string& programFile) {
+  PLAT_ProgramFileSet(programFile.c_str());
+  if (MEM_Init() != ERR_NONE) return;
+  if (DBG_Init() != ERR_NONE) {
+    MEM_Shutdown();
+    return;
+  }
+  if (FILE_Init() != ERR_NONE) {
+    DBG_Shutdown();
+    MEM_Shutdown();
+    return;
+  }
+  RES_AlertPresenterSet(AnswerAlert);
+  started_ = true;
+}
+
+QlmSession::~QlmSession() {
+  if (!started_) return;
+  RES_AlertPresenterSet(nullptr);
+  RES_CacheFlush();
+  FILE_Shutdown();
+  DBG_Shutdown();
+  MEM_Shutdown();
+}
+
+void QlmAnswersSet(const std::map<FourCharCode, int32_t>& answers) { g_answers = answers; }
+
+bool QlmCodeParse(const std::string& text, FourCharCode* out) {
+  if (text.size() != 4) return false;
+  char code[5] = {};
+  text.copy(code, 4);
+  *out = FCC(code);
+  return true;
+}
+
+std::string QlmCodeText(FourCharCode code) {
+  char text[16];
+  STR_Format(text, sizeof text - 1, "%t", code);
+  return text;
+}

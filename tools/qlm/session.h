@@ -1,0 +1,34 @@
+// The library's start and stop around one subcommand, and the answers that
+// stand in for a user at the alerts the library would show.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "machine/types.h"
+
+// Starts memory, debug output and the file layer on the given program file
+// (which also names the program folder); stops them again when it ends.
+class QlmSession {
+ public:
+  explicit QlmSession(const std::string& programFile);
+  ~QlmSession();
+  QlmSession(const QlmSession&) = delete;
+  QlmSession& operator=(const QlmSession&) = delete;
+
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+// The button each alert, by name, is answered with. An alert without an
+// answer takes its Enter button. Every alert is also written to standard
+// error.
+void QlmAnswersSet(const std::map<FourCharCode, int32_t>& answers);
+
+// A four-character code from its text: exactly four characters.
+bool QlmCodeParse(const std::string& text, FourCharCode* out);
+// The code as text: its four characters, or $ and hexadecimal digits for
+// values below 4096, as STR_Format's %t gives it.
+std::string QlmCodeText(FourCharCode code);

@@ -1,0 +1,54 @@
+// Big-endian byte building for records, bitmaps and the stream, and
+// four-character codes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rescomp {
+
+using FourCharCode = uint32_t;
+using Bytes = std::vector<uint8_t>;
+
+// 'TEXT' as a value: the first character lands in the most significant byte.
+constexpr FourCharCode Fcc(const char (&code)[5]) {
+  return (FourCharCode(uint8_t(code[0])) << 24) | (FourCharCode(uint8_t(code[1])) << 16) |
+         (FourCharCode(uint8_t(code[2])) << 8) | FourCharCode(uint8_t(code[3]));
+}
+
+// A code in quotes for messages, with unprintable bytes as \xHH.
+std::string QuoteCode(FourCharCode code);
+
+constexpr size_t RoundUp4(size_t n) { return (n + 3) & ~size_t(3); }
+
+uint16_t ReadBe16(const uint8_t* p);
+uint32_t ReadBe32(const uint8_t* p);
+
+class ByteWriter {
+ public:
+  void U8(uint32_t value);
+  void U16(uint32_t value);
+  void U32(uint32_t value);
+  void Append(std::string_view bytes);
+  void Append(const Bytes& bytes);
+  // NUL bytes up to the next multiple of 4 from the first byte written.
+  void PadTo4();
+  void Patch16(size_t at, uint32_t value);
+  void Patch32(size_t at, uint32_t value);
+
+  // A tag and a length that CloseSized fills with the bytes written since.
+  size_t OpenSized(FourCharCode tag);
+  void CloseSized(size_t opened);
+
+  size_t Size() const { return bytes_.size(); }
+  const Bytes& Data() const { return bytes_; }
+  Bytes Take() { return std::move(bytes_); }
+
+ private:
+  Bytes bytes_;
+};
+
+}  // namespace rescomp

@@ -1,0 +1,26 @@
+// Tagged records written element by element from a source body, and the
+// small bodies that are raw bytes (strings, version, build stamp).
+#pragma once
+
+#include <vector>
+
+#include "lexer.h"
+#include "resource.h"
+
+namespace rescomp {
+
+// Compiles the element statements of body into resource.body as a tagged
+// record of the resource's type, noting the names it uses. Record-level
+// 'Iden' numbers must be the resource's number and a record-level 'Tagg'
+// its name; an 'Lstg' or a layout reference to a control must name a
+// control 'Tagg' of the same record.
+void CompileTaggedRecord(const std::vector<Statement>& body, Resource& resource);
+
+// A number element: tag, "#_", a 16-bit value.
+void WriteNumberElement(ByteWriter& out, FourCharCode tag, uint32_t value);
+// A text element: 'Text', the bytes, NUL, NUL padding to a multiple of 4.
+void WriteTextElement(ByteWriter& out, const std::string& text);
+// A layout number token: "#_" and the 16-bit value.
+uint32_t LayoutNumber(uint32_t value);
+
+}  // namespace rescomp
