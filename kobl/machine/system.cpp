@@ -9,6 +9,8 @@
 namespace {
 
 constexpr uint32_t kIdleWaitMs = 100;
+
+FourCharCode g_appCreator = 0;
 constexpr size_t kMakerTextMax = 128;
 
 uint32_t MakerClass() {
@@ -58,6 +60,10 @@ void SYS_OwnerName(char* out) {
   for (; wide[i]; ++i) out[i] = char(STR_NarrowChar(wide[i]));
   out[i] = '\0';
 }
+
+void SYS_AppCreatorSet(FourCharCode creator) { g_appCreator = creator; }
+
+FourCharCode SYS_AppCreator() { return g_appCreator; }
 
 void SYS_MessageProcSet(SysMessageProc proc) { PLAT_WindowProcSet(proc); }
 

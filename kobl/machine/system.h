@@ -24,6 +24,11 @@ uint32_t SYS_Info(int16_t kind);
 // out holds SYS_OWNER_NAME_MAX + 1 bytes.
 void SYS_OwnerName(char* out);
 
+// The application's creator code, which names its files (preferences, key
+// mappings, forms cache); the program sets it before it starts the library.
+void SYS_AppCreatorSet(FourCharCode creator);
+FourCharCode SYS_AppCreator();
+
 // The window's messages, and the routine that receives them.
 using SysMessage = PlatEvent;
 using SysMessageProc = PlatWindowProc;

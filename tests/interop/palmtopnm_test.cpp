@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -39,12 +40,10 @@ uint32_t Grey(uint32_t level) { return level * 0x010101; }
 
 bool IsGrey(uint32_t rgb) { return (rgb >> 16) == (rgb & 0xFFFF) >> 8 && ((rgb >> 8) & 0xFF) == (rgb & 0xFF); }
 
-// What an entry of the depth shows for a picture colour: transparent pixels
-// are white; 1, 2 and 4 bits hold grey levels from the colour's sum; 8-bit
+// What an entry of the depth shows for a visible picture colour: 1, 2 and 4 bits hold grey levels from the colour's sum; 8-bit
 // entries hold the palette's grey v / 16 for a grey v, and the colour
 // itself for a colour of the cube.
 uint32_t Expected(uint32_t argb, int depth) {
-  if ((argb >> 24) == 0) return 0xFFFFFF;
   const uint32_t rgb = argb & 0xFFFFFF;
   const uint32_t sum = (rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
   switch (depth) {
@@ -206,12 +205,26 @@ TEST_F(PalmtopnmTest, EveryEntryDecodesToThePicturesPixels) {
     ASSERT_EQ(image.height, kHeight * scale);
     ASSERT_EQ(entry.width, image.width);
     ASSERT_EQ(entry.height, image.height);
+    std::set<uint32_t> opaqueColours, transparentColours;
     for (uint32_t y = 0; y < image.height; ++y) {
       for (uint32_t x = 0; x < image.width; ++x) {
         const uint32_t colour = PictureColour(x, y, scale);
-        ASSERT_EQ(image.rgb[y * image.width + x], Expected(colour, entry.depth))
+        const uint32_t decoded = image.rgb[y * image.width + x];
+        if ((colour >> 24) == 0) {
+          transparentColours.insert(decoded);
+          continue;
+        }
+        opaqueColours.insert(decoded);
+        ASSERT_EQ(decoded, Expected(colour, entry.depth))
             << "pixel " << x << "," << y << " of colour " << std::hex << colour;
       }
+    }
+    // Transparent pixels share one value, and one that no visible pixel
+    // uses while the depth has a value to spare.
+    ASSERT_EQ(transparentColours.size(), 1u);
+    const bool spare = opaqueColours.size() < (entry.depth == 8 ? 231u : 1u << entry.depth);
+    if (spare) {
+      EXPECT_EQ(opaqueColours.count(*transparentColours.begin()), 0u);
     }
   }
 }

@@ -54,18 +54,20 @@ const rescomp::Picture kSmall{3, 2, {0xFF000000, 0xFFFFFFFF, 0x00123456, 0xFF808
 TEST(RescompBitmap, PalmBitmapsHaveAVersionTwoHeaderAndPaddedRows) {
   struct Case {
     int depth;
+    char transparent;  // the first value no visible pixel uses, else white's 0
     std::string rows;
   };
   const Case cases[] = {
-      {1, "\x80\0\x60\0"s},                      // 1 0 0 | 0 1 1, rows padded to 16 bits
-      {2, "\xC0\0\x68\0"s},                      // 3 0 0 | 1 2 2
-      {4, "\xF0\x00\x78\xA0"s},                  // 15 0 0 | 7 8 10
-      {8, "\xFF\x00\x00\x00\xDC\xDB\x7D\x00"s},  // 255 0 0 | 220 219 125, padded to 4 bytes
+      {1, 0, "\x80\0\x60\0"s},                      // 1 0 t | 0 1 1, rows padded to 16 bits; no value to spare
+      {2, 0, "\xC0\0\x68\0"s},                      // 3 0 t | 1 2 2; all four values in use
+      {4, 1, "\xF0\x10\x78\xA0"s},                  // 15 0 t=1 | 7 8 10
+      {8, 1, "\xFF\x00\x01\x00\xDC\xDB\x7D\x00"s},  // 255 0 t=1 | 220 219 125, padded to 4 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
     const uint8_t rowBytes = uint8_t(c.rows.size() / 2);
-    const std::string header = "\0\x03\0\x02\0"s + char(rowBytes) + "\x20\0"s + char(c.depth) + "\x02\0\0\0\xFF\0\0"s;
+    const std::string header =
+        "\0\x03\0\x02\0"s + char(rowBytes) + "\x20\0"s + char(c.depth) + "\x02\0\0"s + c.transparent + "\xFF\0\0"s;
     EXPECT_EQ(Text(rescomp::PalmBitmap(kSmall, c.depth)), header + c.rows);
   }
 }

@@ -13,7 +13,8 @@ namespace {
 constexpr uint8_t kPalmVersion = 2;
 constexpr uint16_t kHasTransparency = 0x2000;
 constexpr uint8_t kNoCompression = 0xFF;
-constexpr uint8_t kTransparentIndex = 0;
+constexpr uint8_t kWhiteValue = 0;
+constexpr uint32_t kLargestDecodedIndex = 230;  // past it the 8-bit palette repeats black
 
 constexpr std::array<uint8_t, 16> kGreyIndex = {255, 215, 216, 190, 217, 218, 165, 219,
                                                 220, 50,  221, 222, 25,  223, 224, 0};
@@ -34,7 +35,20 @@ uint32_t OnWhite(uint32_t argb) {
 
 bool IsTransparent(uint32_t argb) { return (argb >> 24) == 0; }
 
-uint8_t EntryValue(uint32_t argb, int depth) { return IsTransparent(argb) ? kTransparentIndex : PixelValue(OnWhite(argb), depth); }
+// The transparent pixels take a value that no visible pixel uses, so that
+// white stays white; only when the depth has no value to spare (two-colour
+// pictures at 1 bit, for example) do they share white's.
+uint8_t TransparentValue(const Picture& picture, int depth) {
+  std::array<bool, 256> used{};
+  for (uint32_t argb : picture.pixels) {
+    if (!IsTransparent(argb)) used[PixelValue(OnWhite(argb), depth)] = true;
+  }
+  const uint32_t largest = depth == 8 ? kLargestDecodedIndex : (1u << depth) - 1;
+  for (uint32_t value = 0; value <= largest; ++value) {
+    if (!used[value]) return uint8_t(value);
+  }
+  return kWhiteValue;
+}
 
 struct PngImage {
   png_image image{};
@@ -89,6 +103,7 @@ Bytes PalmBitmap(const Picture& picture, int depth) {
   const uint32_t rowBytes = (picture.width * depth + 15) / 16 * 2;
   const bool transparent =
       std::any_of(picture.pixels.begin(), picture.pixels.end(), [](uint32_t argb) { return IsTransparent(argb); });
+  const uint8_t transparentValue = TransparentValue(picture, depth);
   ByteWriter out;
   out.U16(picture.width);
   out.U16(picture.height);
@@ -97,14 +112,15 @@ Bytes PalmBitmap(const Picture& picture, int depth) {
   out.U8(depth);
   out.U8(kPalmVersion);
   out.U16(0);  // next-depth offset: every entry stands alone in its 'BENT'
-  out.U8(kTransparentIndex);
+  out.U8(transparentValue);
   out.U8(kNoCompression);
   out.U16(0);
   for (uint32_t y = 0; y < picture.height; ++y) {
     Bytes row(rowBytes, 0);
     for (uint32_t x = 0; x < picture.width; ++x) {
       const uint32_t bit = x * depth;
-      const uint8_t value = EntryValue(picture.pixels[y * picture.width + x], depth);
+      const uint32_t argb = picture.pixels[y * picture.width + x];
+      const uint8_t value = IsTransparent(argb) ? transparentValue : PixelValue(OnWhite(argb), depth);
       row[bit / 8] |= uint8_t(value << (8 - depth - bit % 8));
     }
     out.Append(row);
