@@ -3,6 +3,9 @@
 
 #include "machine/types.h"
 
+// The creator code of the program's databases and files.
+constexpr FourCharCode kAppCreator = FCC("Qlmr");
+
 int32_t AppMain(FourCharCode launchCode, int32_t, int32_t);
 int32_t AppStart();
 void AppStop();

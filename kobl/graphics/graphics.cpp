@@ -1,6 +1,8 @@
 #include "graphics/graphics.h"
 
+#include "file/resource.h"
 #include "machine/state.h"
+#include "machine/strings.h"
 #include "machine/textconv.h"
 #include "plat/platform.h"
 
@@ -10,15 +12,18 @@ struct GraphicsState {
   bool windowOpen;
 };
 
-// The window's title until the program's resources name the product.
+// The window's title when the program's resources do not name the product.
 constexpr char kFallbackTitle[] = "Marrowfen";
+constexpr uint16_t kTitleMax = 64;
 
 }  // namespace
 
 ErrCode GFX_Init() {
   if (SYS_StateFind<GraphicsState>(GFX_STATE_KEY)) return ERR_NONE;
   if (PLAT_InstanceClaim() == PLAT_INSTANCE_RAISED) return ERR_FAILED;
-  if (!PLAT_WindowOpen(STR_ToWideTemp(kFallbackTitle))) {
+  char title[kTitleMax];
+  if (RES_GetString(title, sizeof title, FCC("NAME")) == 0) STR_CopyN(title, kFallbackTitle, sizeof title);
+  if (!PLAT_WindowOpen(STR_ToWideTemp(title))) {
     PLAT_InstanceRelease();
     return ERR_GFX_FAILED;
   }

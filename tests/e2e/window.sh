@@ -9,7 +9,7 @@ work=$(mktemp -d)
 first=
 xvfb=
 trap 'kill $first $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-title=Marrowfen
+title=Quillometer
 
 # A virtual X server of our own; it picks a free display number itself, so
 # parallel runs never collide.
