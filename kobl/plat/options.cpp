@@ -200,6 +200,8 @@ int ParseOptions(int argc, char** argv, bool stopAtOperand, int* next) {
   int index = 1;
   for (; index < argc; ++index) {
     std::string arg = argv[index];
+    // A tool explains its own subcommands, so its --help is left to it.
+    if (stopAtOperand && arg == "--help") break;
     if (arg.compare(0, 2, "--") != 0) {
       if (stopAtOperand) break;
       std::fprintf(stderr, "%s: unexpected argument '%s'\nTry '%s --help'.\n", program, arg.c_str(), program);

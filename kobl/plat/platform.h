@@ -18,8 +18,8 @@ using PlatChar = uint16_t;
 int PLAT_Init(int argc, char** argv);
 
 // Parses the platform options at the front of argv (argv[0] is the program
-// name) for tools that take a subcommand after them. The headless backend is
-// used and no script is read. Stores the index of the first argument that is
+// name) for tools that take a subcommand after them; a --help is left to the
+// tool. The headless backend is used and no script is read. Stores the index of the first argument that is
 // not a platform option in *next. Returns -1 or an exit status as PLAT_Init.
 int PLAT_InitTool(int argc, char** argv, int* next);
 

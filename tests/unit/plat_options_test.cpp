@@ -329,14 +329,25 @@ TEST_F(PlatOptionsTest, ToolOptionsStopAtTheFirstOperand) {
 }
 
 TEST_F(PlatOptionsTest, HelpShowsTheOptionsAndEndsWithZero) {
+  char program[] = "quillometer", data[] = "--data", folder[] = "/o/data", help[] = "--help", zoom[] = "--zoom",
+       zero[] = "0";
+  char* argv[] = {program, data, folder, help, zoom, zero, nullptr};
   testing::internal::CaptureStdout();
-  const int status = Tool({"--data", "/o/data", "--help", "--zoom", "0"});
+  const int status = PLAT_Init(6, argv);
   const std::string usage = testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
   for (const char* option : {"--data", "--documents", "--card", "--clock", "--now", "--screen", "--zoom",
                              "--headless", "--verbose", "QUILLOMETER_DATA"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
+}
+
+TEST_F(PlatOptionsTest, AToolsHelpIsLeftToTheTool) {
+  testing::internal::CaptureStdout();
+  int next = 0;
+  EXPECT_EQ(Tool({"--data", "/o/data", "--help", "res"}, &next), -1);
+  EXPECT_EQ(next, 3);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(PlatOptionsTest, ProgramFileAndName) {

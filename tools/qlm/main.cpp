@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
   const int platformStatus = PLAT_InitTool(argc, argv, &next);
   if (platformStatus >= 0) return platformStatus;
 
-  CLI::App app{"Quillometer's command-line companion. Platform options come first (see quillometer --help)."};
+  CLI::App app{"Quillometer's command-line companion."};
+  app.footer(
+      "Options of the program come before the subcommand: --data DIR, --documents DIR,\n"
+      "--card DIR, --clock 12|24, --now \"YYYY-MM-DD HH:MM[:SS]\", --verbose.");
   app.name("qlm");
   app.require_subcommand(1);
   std::function<int()> run;
