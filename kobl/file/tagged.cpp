@@ -9,54 +9,7 @@ namespace {
 constexpr uint32_t kTagSize = 4;
 constexpr uint32_t kHeaderSize = 8;  // a tag and a 32-bit length or value
 
-constexpr std::array kCodeTags = {
-    FCC("Tagg"), FCC("Dflt"), FCC("Escp"), FCC("Mntg"), FCC("Hptg"), FCC("Kmtg"), FCC("Tmtg"),
-    FCC("Imag"), FCC("TabU"), FCC("TabD"), FCC("TabL"), FCC("TabR"), FCC("Tbtg"), FCC("Goto"),
-    FCC("Lstg"), FCC("Popu"), FCC("CPck"), FCC("DPck"), FCC("TPck"), FCC("CtTx"), FCC("CpTx"),
-    FCC("PsTx"), FCC("SlTx"), FCC("UnTx"), FCC("HpTx"), FCC("Keyb"), FCC("Rtrn"), FCC("Scup"),
-    FCC("Scdn"), FCC("Vlup"), FCC("Vldn"),
-};
 
-constexpr std::array kExpressionTags = {
-    FCC("Iden"), FCC("Rect"), FCC("Cord"), FCC("Font"), FCC("Maxc"), FCC("Grup"), FCC("DMax"),
-    FCC("DNob"), FCC("KDwn"), FCC("Bmap"), FCC("Help"), FCC("Menu"), FCC("Tmid"), FCC("Tmvl"),
-    FCC("Bwid"), FCC("Bhei"), FCC("Ewid"), FCC("Ehei"), FCC("Edep"),
-};
-
-constexpr std::array kNamedTokens = {
-    FCC("Auto"), FCC("AMin"), FCC("AMax"), FCC("AStd"), FCC("Rght"), FCC("Botm"), FCC("Cntr"),
-    FCC("Midl"), FCC("Rgt@"), FCC("Bot@"), FCC("Cen@"), FCC("Mid@"), FCC("Parl"), FCC("Part"),
-    FCC("Parw"), FCC("Parh"), FCC("Parr"), FCC("Parb"), FCC("Prvl"), FCC("Prvt"), FCC("Prvw"),
-    FCC("Prvh"), FCC("Prvr"), FCC("Prvb"), FCC("Fnth"), FCC("Scle"), FCC("Hide"), FCC("Show"),
-};
-
-// These name another control and carry its code in the following token.
-constexpr std::array kPairTokens = {
-    FCC("Tagl"), FCC("Tagt"), FCC("Tagw"), FCC("Tagh"), FCC("Tagr"), FCC("Tagb"),
-};
-
-constexpr FourCharCode kTextTag = FCC("Text");
-constexpr FourCharCode kDataTag = FCC("Edat");
-
-template <size_t N>
-bool Contains(const std::array<FourCharCode, N>& list, FourCharCode value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-bool IsUpperCaseTag(FourCharCode tag) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const uint32_t c = (tag >> shift) & 0xFF;
-    if (c < 'A' || c > 'Z') return false;
-  }
-  return true;
-}
-
-// Operators are known by their first character alone; '#' starts both the
-// numbers and the multiple-of operator.
-bool IsOperatorOrNumberToken(FourCharCode token) {
-  constexpr std::string_view kFirstCharacters = "+-*/%&|<>?:#";
-  return kFirstCharacters.find(char(token >> 24)) != std::string_view::npos;
-}
 
 uint32_t RoundUp4(uint32_t n) { return n + ((4 - n % 4) % 4); }
 
@@ -111,7 +64,7 @@ bool ReadExpression(ResTagCursor* cursor, ResTagElement* out) {
   while (cursor->end - at >= kTagSize) {
     const FourCharCode token = RES_Be32(cursor->base + at);
     if (!RES_TagIsExpressionToken(token)) break;
-    const uint32_t size = Contains(kPairTokens, token) ? 2 * kTagSize : kTagSize;
+    const uint32_t size = RES_TagIsPairToken(token) ? 2 * kTagSize : kTagSize;
     if (cursor->end - at < size) return Fail(cursor);
     at += size;
   }
@@ -127,19 +80,6 @@ bool ReadExpression(ResTagCursor* cursor, ResTagElement* out) {
 }
 
 }  // namespace
-
-ResTagShape RES_TagShapeOf(FourCharCode tag) {
-  if (tag == kTextTag) return RES_TAG_TEXT;
-  if (tag == kDataTag) return RES_TAG_DATA;
-  if (IsUpperCaseTag(tag)) return RES_TAG_BLOCK;
-  if (Contains(kCodeTags, tag)) return RES_TAG_CODE;
-  if (Contains(kExpressionTags, tag)) return RES_TAG_EXPRESSION;
-  return RES_TAG_FLAG;
-}
-
-bool RES_TagIsExpressionToken(FourCharCode token) {
-  return IsOperatorOrNumberToken(token) || Contains(kNamedTokens, token) || Contains(kPairTokens, token);
-}
 
 bool RES_TagNumberToken(FourCharCode token, uint16_t* value) {
   const bool isNumber = (token >> 16) == ((uint32_t('#') << 8) | '_') && ((token >> 8) & 0xFF) != '_';

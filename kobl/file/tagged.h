@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "file/tagvocab.h"
 #include "machine/types.h"
 
 inline uint16_t RES_Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
@@ -29,15 +30,6 @@ inline uint32_t RES_Be32(const uint8_t* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-enum ResTagShape : uint8_t {
-  RES_TAG_FLAG,
-  RES_TAG_NUMBER,
-  RES_TAG_CODE,
-  RES_TAG_BLOCK,
-  RES_TAG_DATA,
-  RES_TAG_TEXT,
-  RES_TAG_EXPRESSION,
-};
 
 // A position inside one record or block. Offsets count from the start of
 // that record or block, which is where the 4-byte alignment is measured.
@@ -60,12 +52,6 @@ struct ResTagElement {
   uint32_t contentSize;
 };
 
-// The shape an element with this tag has (an expression tag may still turn
-// out to be a number when its element is read).
-ResTagShape RES_TagShapeOf(FourCharCode tag);
-
-// True for a token that continues a layout expression.
-bool RES_TagIsExpressionToken(FourCharCode token);
 // True for a number token ("#_" and a value whose high byte is not '_').
 bool RES_TagNumberToken(FourCharCode token, uint16_t* value);
 

@@ -8,16 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/types.h"
+
 namespace rescomp {
 
-using FourCharCode = uint32_t;
+using ::FourCharCode;
 using Bytes = std::vector<uint8_t>;
 
-// 'TEXT' as a value: the first character lands in the most significant byte.
-constexpr FourCharCode Fcc(const char (&code)[5]) {
-  return (FourCharCode(uint8_t(code[0])) << 24) | (FourCharCode(uint8_t(code[1])) << 16) |
-         (FourCharCode(uint8_t(code[2])) << 8) | FourCharCode(uint8_t(code[3]));
-}
+constexpr FourCharCode Fcc(const char (&code)[5]) { return FCC(code); }
 
 // A code in quotes for messages, with unprintable bytes as \xHH.
 std::string QuoteCode(FourCharCode code);

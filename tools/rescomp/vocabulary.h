@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bytes.h"
+#include "file/tagvocab.h"
 
 namespace rescomp {
 
@@ -24,7 +25,7 @@ bool IsExpressionToken(FourCharCode token);
 // A token naming another control by the code that follows it.
 bool IsControlPairToken(FourCharCode token);
 
-constexpr FourCharCode kTextTag = Fcc("Text");
-constexpr FourCharCode kDataTag = Fcc("Edat");
+constexpr FourCharCode kTextTag = res_vocabulary::kTextTag;
+constexpr FourCharCode kDataTag = res_vocabulary::kDataTag;
 
 }  // namespace rescomp
