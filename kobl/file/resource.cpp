@@ -1,6 +1,7 @@
 #include "file/resource.h"
 
 #include <limits>
+#include <optional>
 
 #include "file/fileio.h"
 #include "file/tagged.h"
@@ -242,6 +243,19 @@ NameEntry NameEntryAt(const NameTable& table, uint32_t index) {
   return NameEntry{RES_Be32(entry), RES_Be32(entry + 4), RES_Be32(entry + 8)};
 }
 
+// The first entry of the name table with this type that matches.
+template <typename Match>
+std::optional<NameEntry> FindNameEntry(FourCharCode type, Match matches) {
+  NameTable table = NameTableGet();
+  std::optional<NameEntry> found;
+  for (uint32_t index = 0; index < table.count && !found; ++index) {
+    const NameEntry entry = NameEntryAt(table, index);
+    if (entry.type == type && matches(entry)) found = entry;
+  }
+  RES_Release(&table.ref);
+  return found;
+}
+
 // A NUL-terminated text that starts and ends inside the body.
 const char* TextAt(const uint8_t* body, uint32_t size, uint32_t offset) {
   for (uint32_t at = offset; at < size; ++at) {
@@ -331,32 +345,14 @@ void RES_CacheFlush() {
 
 uint32_t RES_FindByName(FourCharCode type, uint32_t value) {
   if (type == RES_TYPE_NAME_TABLE || value <= kLargestId) return value;
-  NameTable table = NameTableGet();
-  uint32_t id = value;
-  for (uint32_t index = 0; index < table.count; ++index) {
-    const NameEntry entry = NameEntryAt(table, index);
-    if (entry.type == type && entry.name == value) {
-      id = entry.id;
-      break;
-    }
-  }
-  RES_Release(&table.ref);
-  return id;
+  const std::optional<NameEntry> entry = FindNameEntry(type, [value](const NameEntry& e) { return e.name == value; });
+  return entry ? entry->id : value;
 }
 
 uint32_t RES_NameOf(FourCharCode type, uint32_t id) {
   if (type == RES_TYPE_NAME_TABLE) return id;
-  NameTable table = NameTableGet();
-  uint32_t name = id;
-  for (uint32_t index = 0; index < table.count; ++index) {
-    const NameEntry entry = NameEntryAt(table, index);
-    if (entry.type == type && entry.id == id) {
-      name = entry.name;
-      break;
-    }
-  }
-  RES_Release(&table.ref);
-  return name;
+  const std::optional<NameEntry> entry = FindNameEntry(type, [id](const NameEntry& e) { return e.id == id; });
+  return entry ? entry->name : id;
 }
 
 uint32_t RES_DirectoryCount() {
