@@ -69,7 +69,7 @@ expect_status 0 res show "$program" tSTR NAME
 grep -qx '"Hello\\nworld"' "$work/out" || fail "show string: $(cat "$work/out")"
 
 expect_status 0 res show "$program" ALRT aRem
-grep -qx 'kind: Conf' "$work/out" || fail "show alert: $(cat "$work/out")"
+grep -qx 'kind: confirmation (Conf)' "$work/out" || fail "show alert: $(cat "$work/out")"
 grep -qx 'buttons: "&Delete" "&Cancel"' "$work/out" || fail "show alert: $(cat "$work/out")"
 grep -qx 'escape: 1' "$work/out" || fail "show alert: $(cat "$work/out")"
 

@@ -172,10 +172,21 @@ std::string ChoiceText(FourCharCode choice) {
   return choice == RES_ALERT_NO_CHOICE ? "none" : CodeValueText(choice);
 }
 
+std::string KindText(FourCharCode kind) {
+  switch (kind) {
+    case FCC("Errr"): return "error (Errr)";
+    case FCC("Conf"): return "confirmation (Conf)";
+    case FCC("Info"): return "information (Info)";
+    case FCC("Warn"): return "warning (Warn)";
+    case 0: return "none";
+    default: return QlmCodeText(kind);
+  }
+}
+
 int ShowAlert(uint32_t id) {
   ResAlert alert;
   if (RES_AlertRead(id, false, nullptr, 0, &alert) != ERR_NONE) return Fail(QLM_EXIT_DAMAGED, "damaged alert");
-  std::printf("kind: %s\ntitle: %s\nmessage: %s\nbuttons:", alert.kind ? QlmCodeText(alert.kind).c_str() : "none",
+  std::printf("kind: %s\ntitle: %s\nmessage: %s\nbuttons:", KindText(alert.kind).c_str(),
               Escaped(alert.title).c_str(), Escaped(alert.message).c_str());
   for (int16_t i = 0; i < alert.buttonCount; ++i) std::printf(" %s", Escaped(alert.buttons[i]).c_str());
   std::printf("\ndefault: %s\nescape: %s\n", ChoiceText(alert.defaultButton).c_str(),
