@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -202,6 +204,9 @@ struct DamageCase {
   void (*damage)(Bytes& file, const StreamBuilder& stream);
   bool firstFound, secondFoundByName;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.what; }
 
 void DirectoryPastTheEnd(Bytes& file, const StreamBuilder&) { SetBe32(file, file.size() - 8, uint32_t(file.size())); }
 void DirectoryLongerThanTheFile(Bytes& file, const StreamBuilder&) { SetBe32(file, file.size() - 4, 0x7FFFFFF0); }
