@@ -1,0 +1,58 @@
+// What the fuzz targets share: the library started once on temporary
+// folders, and an input written out as a file the library then opens.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "file/fileio.h"
+#include "file/resource.h"
+#include "machine/debug.h"
+#include "machine/memory.h"
+#include "plat/platform.h"
+
+// The fuzzing process's own folder, made once; its data folder is volume 0.
+inline const std::string& FuzzFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/quillometer-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) std::abort();
+    return std::string(made);
+  }();
+  return folder;
+}
+
+inline void FuzzStartPlatform() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  std::string program = "quillometer";
+  std::string data = "--data=" + FuzzFolder() + "/data";
+  std::string documents = "--documents=" + FuzzFolder() + "/documents";
+  char* argv[] = {program.data(), data.data(), documents.data(), nullptr};
+  if (PLAT_InitTool(3, argv, nullptr) != -1) std::abort();
+}
+
+inline void FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, out) != size) std::abort();
+  std::fclose(out);
+}
+
+// Starts memory, debug output and the file layer on the given program file.
+inline void FuzzStartLibrary(const std::string& programFile) {
+  FuzzStartPlatform();
+  PLAT_ProgramFileSet(programFile.c_str());
+  if (MEM_Init() != ERR_NONE || DBG_Init() != ERR_NONE || FILE_Init() != ERR_NONE) std::abort();
+}
+
+inline void FuzzStopLibrary() {
+  FILE_Shutdown();
+  DBG_Shutdown();
+  MEM_Shutdown();
+}
