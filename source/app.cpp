@@ -3,11 +3,14 @@
 #include <array>
 
 #include "file/fileio.h"
+#include "file/resource.h"
 #include "graphics/graphics.h"
 #include "machine/debug.h"
 #include "machine/listener.h"
 #include "machine/memory.h"
 #include "machine/system.h"
+#include "machine/timesecs.h"
+#include "prefs.h"
 
 namespace {
 
@@ -48,6 +51,35 @@ void AppWindowProc(const SysMessage& message) {
   }
 }
 
+// A build marked 'J' in its BILD string draws with the text module's plain
+// option. The text drawing and forms modules are not in this build yet: the
+// record keeps fontOption, textSizePercent and clickVolume for them.
+void ApplyDisplayPreferences(AppPrefs& prefs) {
+  char build[2] = "";
+  if (RES_GetString(build, sizeof build, FCC("BILD")) != 0 && build[0] == 'J') prefs.fontOption = 0;
+}
+
+// The defaults, then the saved record over them, then what must hold
+// whatever the file said. This platform has one screen orientation, so a
+// saved screen shape asks for no turn.
+void LoadPreferences() {
+  AppPrefs& prefs = APP_Prefs();
+  APP_PrefsReset(GFX_ScreenWidth());
+  APP_NameIdentities();
+  APP_PrefsLoad();
+  ApplyDisplayPreferences(prefs);
+  APP_FillCategoryNames();
+  if (!prefs.rememberCategory) prefs.currentCategory = APP_ALL_CATEGORIES;
+  if (prefs.payPeriodStart == 0) prefs.payPeriodStart = TIME_Now();
+  if (prefs.payPeriodWeeks < 0) prefs.payPeriodWeeks = APP_DEFAULT_PAY_PERIOD_WEEKS;
+  prefs.uses24Hour = SYS_Info(SYS_INFO_24_HOUR) ? 1 : 0;
+}
+
+void SavePreferences() {
+  APP_Prefs().screenShapeFlag = GFX_ScreenHeight() != GFX_ScreenWidth() ? 1 : 0;
+  APP_PrefsSave();
+}
+
 void RunMainLoop() {
   g_app.quitRequested = false;
   SYS_MessageProcSet(AppWindowProc);
@@ -64,10 +96,15 @@ int32_t AppStart() {
       return -1;
     }
   }
+  LoadPreferences();
   return 0;
 }
 
-void AppStop() { StopModules(kModules.size()); }
+// The record is saved while the file layer still runs.
+void AppStop() {
+  SavePreferences();
+  StopModules(kModules.size());
+}
 
 int32_t AppMain(FourCharCode, int32_t, int32_t) {
   if (AppStart() != 0) return 0;
@@ -76,4 +113,8 @@ int32_t AppMain(FourCharCode, int32_t, int32_t) {
   return 0;
 }
 
-int32_t AppSystemHook(FourCharCode, uintptr_t) { return 0; }
+// A suspended program may be ended without notice, so it saves at once.
+int32_t AppSystemHook(FourCharCode event, uintptr_t) {
+  if (event == FCC("SUSP")) APP_PrefsSave();
+  return 0;
+}

@@ -44,3 +44,7 @@ void GFX_Shutdown() {
   PLAT_InstanceRelease();
   SYS_StateDelete(GFX_STATE_KEY);
 }
+
+int16_t GFX_ScreenWidth() { return int16_t(PLAT_ScreenWidth()); }
+
+int16_t GFX_ScreenHeight() { return int16_t(PLAT_ScreenHeight()); }

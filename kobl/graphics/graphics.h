@@ -10,3 +10,7 @@ constexpr uint16_t GFX_STATE_KEY = 0xF700;
 // the front instead) and with ERR_GFX_FAILED when the window cannot be made.
 ErrCode GFX_Init();
 void GFX_Shutdown();
+
+// The screen's size in pixels; the window need not be open.
+int16_t GFX_ScreenWidth();
+int16_t GFX_ScreenHeight();
