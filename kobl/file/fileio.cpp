@@ -243,25 +243,42 @@ ErrCode RamSetSize(FileRef& file, int32_t length) {
 // ---------------------------------------------------------------------------
 // Platform files
 
+uint32_t HashPath(const char* path) {
+  uint32_t hash = 2166136261u;
+  for (const char* c = path; *c; ++c) hash = (hash ^ uint8_t(*c)) * 16777619u;
+  return hash;
+}
+
 ErrCode OpenPlatformFile(FileRef& file, const char* directory, const char* name, FileMode mode) {
   if (FILE_PlatformPath(file.volume, file.path, directory, name) != ERR_NONE) return ERR_FILE_OPEN;
   file.handle = PLAT_FileOpen(FILE_Widen(file.path).text, kPlatformModes[mode]);
   if (file.handle == PLAT_FILE_NONE) return ERR_FILE_OPEN;
   file.length = FitsOrUnknown(PLAT_FileLength(file.handle));
+  file.pathHash = HashPath(file.path);
   return ERR_NONE;
 }
 
 // Moves the cached position after a transfer; an unknown one stays unknown.
-void Advance(FileRef& file, int64_t moved) {
+// Only a write moves the end: a read that finds nothing past the end
+// leaves it where it is.
+void Advance(FileRef& file, int64_t moved, bool wrote) {
   if (file.position < 0) return;
   file.position = FitsOrUnknown(int64_t(file.position) + moved);
-  if (file.length >= 0 && file.position > file.length) file.length = file.position;
+  if (wrote && file.length >= 0 && file.position > file.length) file.length = file.position;
+}
+
+void LosePosition(FileRef& file) {
+  file.position = -1;
+  file.platformPosition = -1;
 }
 
 // The position, asking the platform when it is unknown (-1 when even the
 // platform cannot tell).
 int32_t KnownPosition(FileRef& file) {
-  if (file.position < 0 && !IsRamFile(file)) file.position = FitsOrUnknown(PLAT_FileSeek(file.handle, 0, 1));
+  if (file.position < 0 && !IsRamFile(file)) {
+    file.position = FitsOrUnknown(PLAT_FileSeek(file.handle, 0, 1));
+    file.platformPosition = file.position;
+  }
   return file.position;
 }
 
@@ -270,8 +287,196 @@ int64_t EndPosition(FileRef& file) {
   return file.length >= 0 ? file.length : PLAT_FileLength(file.handle);
 }
 
-void MoveTo(FileRef& file, int32_t target) {
-  if (IsRamFile(file) || PLAT_FileSeek(file.handle, target, 0) == target) file.position = target;
+// Puts the descriptor where the next transfer belongs. With the position
+// unknown the transfer happens wherever the descriptor stands.
+bool SyncPlatform(FileRef& file) {
+  if (file.position < 0 || file.platformPosition == file.position) return true;
+  if (PLAT_FileSeek(file.handle, file.position, 0) != file.position) {
+    file.platformPosition = -1;
+    return false;
+  }
+  file.platformPosition = file.position;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Read pages
+
+bool SameFile(const FileRef& a, const FileRef& b) {
+  if (IsRamFile(a) || IsRamFile(b)) return IsRamFile(a) && IsRamFile(b);
+  return a.pathHash == b.pathHash && std::strcmp(a.path, b.path) == 0;
+}
+
+FilePage* PageHolding(FilePages& pages, int32_t at) {
+  FilePage* last = &pages.pages[pages.lastHit];
+  if (last->base >= 0 && at >= last->base && at < last->base + last->valid) return last;
+  for (size_t i = 0; i < FILE_PAGE_COUNT; ++i) {
+    FilePage& page = pages.pages[i];
+    if (page.base >= 0 && at >= page.base && at < page.base + page.valid) {
+      pages.lastHit = i;
+      return &page;
+    }
+  }
+  return nullptr;
+}
+
+FilePages* PagesOf(FileRef& file) {
+  if (file.pages || file.pagesUnavailable) return file.pages;
+  if (MEM_Alloc(&file.pages, sizeof(FilePages), 0, 0, 0, MEM_HERE) != ERR_NONE) {
+    file.pagesUnavailable = true;
+    return nullptr;
+  }
+  for (FilePage& page : file.pages->pages) page = FilePage{-1, 0, 0};
+  file.pages->clock = 0;
+  file.pages->lastHit = 0;
+  return file.pages;
+}
+
+// Reads the page that holds `at` from the platform; null when the
+// platform fails.
+FilePage* FillPage(FileRef& file, FilePages& pages, int32_t at) {
+  size_t victim = 0;
+  for (size_t i = 1; i < FILE_PAGE_COUNT; ++i) {
+    if (pages.pages[i].lastUse < pages.pages[victim].lastUse) victim = i;
+  }
+  FilePage& page = pages.pages[victim];
+  page.base = -1;
+  const int32_t base = at - at % FILE_PAGE_SIZE;
+  const int32_t wanted = file.position;
+  file.position = base;
+  const bool synced = SyncPlatform(file);
+  file.position = wanted;
+  if (!synced) return nullptr;
+  const int64_t got = PLAT_FileRead(file.handle, pages.bytes[victim], FILE_PAGE_SIZE);
+  if (got < 0) return nullptr;
+  file.platformPosition = FitsOrUnknown(int64_t(base) + got);
+  page = FilePage{base, int32_t(got), ++pages.clock};
+  pages.lastHit = victim;
+  return &page;
+}
+
+// Reads at the known position through the pages; -1 when the platform
+// fails.
+int64_t ReadThroughPages(FileRef& file, FilePages& pages, uint8_t* out, int32_t n) {
+  int32_t done = 0;
+  while (done < n) {
+    const int32_t at = file.position + done;
+    FilePage* page = PageHolding(pages, at);
+    if (!page && n - done >= FILE_DIRECT_READ_MIN) {
+      const int32_t wanted = file.position;
+      file.position = at;
+      const bool synced = SyncPlatform(file);
+      file.position = wanted;
+      const int64_t got = synced ? PLAT_FileRead(file.handle, out + done, size_t(n - done)) : -1;
+      if (got < 0) return -1;
+      file.platformPosition = FitsOrUnknown(int64_t(at) + got);
+      return done + got;
+    }
+    if (!page) page = FillPage(file, pages, at);
+    if (!page) return -1;
+    const int32_t available = page->base + page->valid - at;
+    if (available <= 0) break;  // the end of the file
+    const int32_t take = std::min(available, n - done);
+    std::memcpy(out + done, pages.bytes[page - pages.pages] + (at - page->base), size_t(take));
+    page->lastUse = ++pages.clock;
+    done += take;
+  }
+  return done;
+}
+
+// Written bytes go into every page that holds their place; a page they
+// would extend past a gap is dropped instead.
+void WriteIntoPages(FilePages* pages, int64_t at, const uint8_t* bytes, int64_t count) {
+  if (!pages) return;
+  for (size_t i = 0; i < FILE_PAGE_COUNT; ++i) {
+    FilePage& page = pages->pages[i];
+    if (page.base < 0) continue;
+    const int64_t pageEnd = int64_t(page.base) + FILE_PAGE_SIZE;
+    const int64_t from = std::max<int64_t>(at, page.base), to = std::min(at + count, pageEnd);
+    if (from >= to) continue;
+    if (from > page.base + page.valid) {
+      page.base = -1;
+      continue;
+    }
+    std::memcpy(pages->bytes[i] + (from - page.base), bytes + (from - at), size_t(to - from));
+    page.valid = std::max(page.valid, int32_t(to - page.base));
+  }
+}
+
+void DropPages(FilePages* pages, int64_t from, int64_t to) {
+  if (!pages) return;
+  for (FilePage& page : pages->pages) {
+    if (page.base >= 0 && page.base < to && int64_t(page.base) + FILE_PAGE_SIZE > from) page.base = -1;
+  }
+}
+
+// A new end: pages cut by it, and pages that had met the old end and may
+// now go on, are dropped.
+void DropPagesAtEnd(FilePages* pages, int64_t length) {
+  if (!pages) return;
+  for (FilePage& page : pages->pages) {
+    if (page.base >= 0 && (page.base + page.valid > length || page.valid < FILE_PAGE_SIZE)) page.base = -1;
+  }
+}
+
+// Calls visit for the file and every other object open on the same file.
+template <typename Visit>
+void ForEachView(FileRef& file, Visit visit) {
+  visit(file);
+  const FileState* state = file.state;
+  if (!state) return;
+  for (FileRef* other = state->liveFiles; other; other = other->liveNext) {
+    if (other != &file && SameFile(*other, file)) visit(*other);
+  }
+}
+
+// After a write of `put` bytes (-1: failed, what reached the file is
+// unknown) at `at` (-1: unknown place).
+void NoteWrite(FileRef& file, int64_t at, const void* bytes, int32_t asked, int64_t put) {
+  const int64_t end = at >= 0 && put > 0 ? at + put : -1;
+  ForEachView(file, [&](FileRef& view) {
+    ++view.version;
+    if (at < 0) {
+      DropPages(view.pages, 0, INT64_MAX);
+    } else if (put < 0) {
+      DropPages(view.pages, at, at + asked);
+    } else {
+      WriteIntoPages(view.pages, at, static_cast<const uint8_t*>(bytes), put);
+    }
+    if (&view == &file) return;
+    if (end < 0) {
+      view.length = -1;
+    } else if (view.length >= 0 && end > view.length) {
+      view.length = int32_t(end);
+    }
+  });
+}
+
+void NoteNewLength(FileRef& file, int32_t length) {
+  ForEachView(file, [&](FileRef& view) {
+    ++view.version;
+    DropPagesAtEnd(view.pages, length);
+    view.length = length;
+  });
+}
+
+void LinkLive(FileState& state, FileRef& file) {
+  file.liveNext = state.liveFiles;
+  file.livePrev = nullptr;
+  if (state.liveFiles) state.liveFiles->livePrev = &file;
+  state.liveFiles = &file;
+}
+
+void UnlinkLive(FileState& state, FileRef& file) {
+  bool linked = false;
+  for (FileRef* live = state.liveFiles; live && !linked; live = live->liveNext) linked = live == &file;
+  if (!linked) return;
+  if (file.livePrev) {
+    file.livePrev->liveNext = file.liveNext;
+  } else {
+    state.liveFiles = file.liveNext;
+  }
+  if (file.liveNext) file.liveNext->livePrev = file.livePrev;
 }
 
 size_t FreeSlot(const FileState& state) {
@@ -370,6 +575,7 @@ void FILE_Shutdown() {
   SYS_ListenerRemove(FCC("EJCT"), RescanOnCardEvent);
   MEM_Free(&state->resourceDirectory, 0, MEM_HERE);
   MEM_Free(&state->ramData, 0, MEM_HERE);
+  for (FileRef* live = state->liveFiles; live; live = live->liveNext) live->state = nullptr;
   SYS_StateDelete(FILE_STATE_KEY);
 }
 
@@ -491,6 +697,7 @@ ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, cons
   if (slot == FILE_OPEN_SLOTS) return ERR_FILE_OPEN;
   FileRef* file = nullptr;
   if (MEM_Alloc(&file, sizeof(FileRef), 0, MEM_ZERO_FILL, 0, MEM_HERE) != ERR_NONE) return ERR_MEM_NO_MEMORY;
+  file->state = state;
   file->volume = volume;
   file->handle = PLAT_FILE_NONE;
   file->mode = mode;
@@ -503,6 +710,8 @@ ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, cons
     return error;
   }
   state->openFiles[slot] = file;
+  LinkLive(*state, *file);
+  if (volume == FILE_RAM_DISK && mode == FILE_MODE_WRITE) NoteNewLength(*file, 0);
   *out = file;
   return ERR_NONE;
 }
@@ -516,32 +725,68 @@ void FILE_Close(FileRef** var) {
     for (FileRef** owner : {state->countCacheOwner, state->windowCacheOwner}) {
       if (owner && *owner == file) *owner = nullptr;
     }
+    UnlinkLive(*state, *file);
   }
   PLAT_FileClose(file->handle);
+  MEM_Free(&file->pages, 0, MEM_HERE);
   MEM_Free(var, 0, MEM_HERE);
 }
 
 int32_t FILE_Read(FileRef* file, void* buffer, int32_t n) {
   if (!file || !buffer || n <= 0) return 0;
   if (IsRamFile(*file)) return RamRead(*file, buffer, n);
-  const int64_t got = PLAT_FileRead(file->handle, buffer, size_t(n));
+  const int32_t at = file->position;
+  // A write-only file fails its reads at the platform, as it always did;
+  // a file read only in large pieces never needs pages.
+  const bool paged = at >= 0 && file->mode != FILE_MODE_WRITE && (file->pages || n < FILE_DIRECT_READ_MIN);
+  FilePages* pages = paged ? PagesOf(*file) : nullptr;
+  int64_t got = -1;
+  if (pages) {
+    got = ReadThroughPages(*file, *pages, static_cast<uint8_t*>(buffer), n);
+  } else if (SyncPlatform(*file)) {
+    got = PLAT_FileRead(file->handle, buffer, size_t(n));
+    if (got >= 0 && at >= 0) file->platformPosition = FitsOrUnknown(int64_t(at) + got);
+  }
   if (got < 0) {
-    file->position = -1;
+    LosePosition(*file);
     return 0;
   }
-  Advance(*file, got);
+  Advance(*file, got, false);
   return int32_t(got);
+}
+
+int32_t FILE_ReadAtSlowly(FileRef* file, int32_t at, void* buffer, int32_t n) {
+  if (!file || !buffer || n <= 0 || at < 0) return 0;
+  FilePages* pages = file->pages;
+  FilePage* page = pages ? PageHolding(*pages, at) : nullptr;
+  if (page && FILE_PageHolds(*page, at, n)) {
+    std::memcpy(buffer, pages->bytes[page - pages->pages] + (at - page->base), size_t(n));
+    page->lastUse = ++pages->clock;
+    return n;
+  }
+  const int32_t position = KnownPosition(*file);
+  file->position = at;
+  const int32_t got = FILE_Read(file, buffer, n);
+  file->position = position;
+  return got;
 }
 
 int32_t FILE_Write(FileRef* file, const void* buffer, int32_t n) {
   if (!file || !buffer || n <= 0) return 0;
-  if (IsRamFile(*file)) return RamWrite(*file, buffer, n);
-  const int64_t put = PLAT_FileWrite(file->handle, buffer, size_t(n));
+  const int32_t at = file->position;
+  if (IsRamFile(*file)) {
+    const int32_t put = RamWrite(*file, buffer, n);
+    NoteWrite(*file, at, buffer, n, put);
+    return put;
+  }
+  const int64_t put = SyncPlatform(*file) ? PLAT_FileWrite(file->handle, buffer, size_t(n)) : -1;
+  NoteWrite(*file, at, buffer, n, put);
   if (put < 0) {
-    file->position = -1;
+    LosePosition(*file);
     return 0;
   }
-  Advance(*file, put);
+  if (at >= 0) file->platformPosition = FitsOrUnknown(int64_t(at) + put);
+  Advance(*file, put, true);
   return int32_t(put);
 }
 
@@ -581,7 +826,8 @@ int32_t FILE_Seek(FileRef* file, int32_t offset, int16_t origin) {
   if (origin == 2) base = EndPosition(*file);
   if (base < 0) return before;
   const int64_t target = base + offset;
-  if (target >= 0 && target <= INT32_MAX && target != file->position) MoveTo(*file, int32_t(target));
+  // The descriptor follows at the next transfer.
+  if (target >= 0 && target <= INT32_MAX) file->position = int32_t(target);
   return before;
 }
 
@@ -600,9 +846,13 @@ int32_t FILE_Size(FileRef* file) {
 ErrCode FILE_SetSize(FileRef* file, int32_t length) {
   if (!file) return ERR_FILE_BAD_VOLUME;
   if (length < 0) return ERR_FILE_FAILED;
-  if (IsRamFile(*file)) return RamSetSize(*file, length);
+  if (IsRamFile(*file)) {
+    const ErrCode error = RamSetSize(*file, length);
+    if (error == ERR_NONE) NoteNewLength(*file, length);
+    return error;
+  }
   if (!PLAT_FileSetSize(file->handle, length)) return ERR_FILE_FAILED;
-  file->length = length;
+  NoteNewLength(*file, length);
   return ERR_NONE;
 }
 

@@ -54,7 +54,7 @@ ErrCode Append(const FileVolume& volume, std::string& path, std::string_view rel
     while (!path.empty() && IsSeparator(path.back())) path.pop_back();
     const size_t last = path.find_last_of("/\\");
     path.resize(last == std::string::npos ? 0 : last + 1);
-    if (path.empty()) path = kRootText;
+    if (path.empty()) path.assign(1, kRootText[0]);
     return ERR_NONE;
   }
   std::string start;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "file/fileio.h"
 #include "plat/platform.h"
@@ -13,6 +14,46 @@ constexpr size_t FILE_ROOT_MAX = 259;         // characters of a volume's root p
 constexpr size_t FILE_OPEN_SLOTS = 10;
 constexpr int16_t FILE_PLATFORM_VOLUMES = 3;  // application data, documents, card
 constexpr size_t FILE_LISTED_NAME_MAX = 79;   // longer entries are not listed
+
+// Reads of platform files go through a few aligned pages per file. A pass
+// over a database alternates between its record list and its data, so
+// there are pages for more than one place at a time; larger reads go
+// straight to the platform.
+constexpr int32_t FILE_PAGE_SIZE = 32768;
+constexpr size_t FILE_PAGE_COUNT = 4;
+constexpr int32_t FILE_DIRECT_READ_MIN = 8192;
+
+struct FilePage {
+  int32_t base;      // file offset of the first byte, -1 when the page is empty
+  int32_t valid;     // bytes read from the file (fewer than a page at its end)
+  uint32_t lastUse;
+};
+
+// Allocated at a file's first buffered read; written through, so it always
+// holds the bytes the file holds.
+struct FilePages {
+  FilePage pages[FILE_PAGE_COUNT];
+  uint32_t clock;
+  size_t lastHit;
+  uint8_t bytes[FILE_PAGE_COUNT][FILE_PAGE_SIZE];
+};
+
+// The database layer's two caches, one of each for the whole program
+// (record count, ten-entry window). Each holds what its owner file held at
+// the file's content version `version`; FILE_Close clears the owner.
+constexpr size_t FILE_DB_WINDOW_BYTES = 100;  // ten entries of at most 10 bytes
+struct FileDbCaches {
+  FileRef* countOwner;
+  uint32_t countVersion;
+  uint16_t count;
+  FileRef* windowOwner;
+  uint32_t windowVersion;
+  uint16_t windowFirst;    // index of the first entry held
+  uint16_t windowEntries;  // entries held
+  uint16_t windowCount;    // records of the list it was read from
+  uint8_t windowEntrySize;
+  uint8_t window[FILE_DB_WINDOW_BYTES];
+};
 
 // Every volume but the RAM disk (index -1, all in memory) is a folder of
 // the platform's file system.
@@ -38,6 +79,10 @@ struct FileState {
   FileRef* openFiles[FILE_OPEN_SLOTS];
   FileRef** countCacheOwner;
   FileRef** windowCacheOwner;
+  FileDbCaches dbCaches;
+  // Every open file object, also those a volume rescan dropped from
+  // openFiles: writes reach the pages of every object open on the same file.
+  FileRef* liveFiles;
   uint8_t* resourceDirectory;
   uint32_t resourceDirectorySize;
   char ramName[FILE_NAME_MAX + 1];
@@ -46,6 +91,7 @@ struct FileState {
 };
 
 struct FileRef {
+  FileState* state;       // back reference; null once the layer has shut down
   VolumeIndex volume;
   PlatFile handle;        // PLAT_FILE_NONE for the RAM disk
   FileMode mode;
@@ -55,6 +101,21 @@ struct FileRef {
   uint8_t databaseKind;
   int16_t heldRecord;
   char path[FILE_PATH_MAX + 1];
+  // Seeks only move `position`; the descriptor follows at the next
+  // transfer. -1 when its offset is unknown.
+  int32_t platformPosition;
+  uint32_t pathHash;
+  // Raised by every write and size change of the file, through any of the
+  // objects open on it: what was read from it at an older version is stale.
+  uint32_t version;
+  FilePages* pages;       // null until the first buffered read
+  bool pagesUnavailable;  // the pages could not be allocated: read directly
+  // The database layer's verdict on the record list, valid while
+  // listVersion equals version: 0 not checked, 1 sound, 2 damaged.
+  uint8_t listState;
+  uint32_t listVersion;
+  FileRef* liveNext;
+  FileRef* livePrev;
 };
 
 // ERR_NONE when it went well, else the failure's code.
@@ -78,6 +139,32 @@ bool FILE_IsPlainName(const char* name);
 // ERR_NONE, or ERR_FILE_BAD_NAME for a name that is not plain outside the
 // complete-path form.
 ErrCode FILE_CheckNameArgument(const char* directory, const char* name);
+
+// FILE_ReadAt when the last page used does not hold the bytes.
+int32_t FILE_ReadAtSlowly(FileRef* file, int32_t at, void* buffer, int32_t n);
+
+inline bool FILE_PageHolds(const FilePage& page, int32_t at, int32_t n) {
+  return page.base >= 0 && at >= page.base && int64_t(at) + n <= int64_t(page.base) + page.valid;
+}
+
+// Most reads of a pass come from the page the last one came from: false
+// when that page does not hold all n bytes at `at` (n > 0).
+inline bool FILE_ReadFromLastPage(FileRef* file, int32_t at, void* buffer, int32_t n) {
+  FilePages* pages = file->pages;
+  if (!pages) return false;
+  FilePage& page = pages->pages[pages->lastHit];
+  if (!FILE_PageHolds(page, at, n)) return false;
+  std::memcpy(buffer, pages->bytes[pages->lastHit] + (at - page.base), size_t(n));
+  page.lastUse = ++pages->clock;
+  return true;
+}
+
+// Reads at `at` through the pages without moving the file's position (the
+// database layer's reads); the bytes read, as FILE_Read counts them.
+inline int32_t FILE_ReadAt(FileRef* file, int32_t at, void* buffer, int32_t n) {
+  if (file && n > 0 && at >= 0 && FILE_ReadFromLastPage(file, at, buffer, n)) return n;
+  return FILE_ReadAtSlowly(file, at, buffer, n);
+}
 
 // The platform's text of an 8-bit path (at most FILE_PATH_MAX characters).
 struct FileWidePath {

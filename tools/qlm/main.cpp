@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exit_status.h"
+#include "pdb_command.h"
 #include "plat/platform.h"
 #include "res_command.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   std::function<int()> run;
   QlmResCommandAdd(app, &run);
+  QlmPdbCommandAdd(app, &run);
 
   int status = Parse(app, argc, argv, next);
   if (status < 0) status = run();

@@ -1,0 +1,222 @@
+
+// The database layer on a log of the largest size the format holds (65535
+// records; the count is 16-bit): records of 29 to 52 bytes, ascending
+// start times in their first four bytes, as the activity log keeps them.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file/dbase.h"
+#include "file/fileio.h"
+#include "machine/debug.h"
+#include "machine/memory.h"
+#include "plat/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLogRecords = 65535;
+constexpr uint32_t kFirstStart = 0xC0000000;  // start times above 2^31, as after 2040
+constexpr uint32_t kStartStep = 60;
+constexpr int32_t kLargestRecord = 52;
+
+uint32_t StartOf(const uint8_t* data) {
+  return (uint32_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
+}
+
+// The log's comparator: start times as unsigned numbers.
+int32_t CompareStart(const DbRecord* a, const DbRecord* b, uintptr_t user) {
+  ++*reinterpret_cast<int64_t*>(user);
+  const uint32_t startA = StartOf(a->data), startB = StartOf(b->data);
+  return startA < startB ? -1 : startA > startB ? 1 : 0;
+}
+
+void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
+}
+
+std::string LogRecord(uint32_t start, int note) {
+  std::string record(29 + size_t(note % 24), 'n');
+  PutBig(record, 0, start, 4);
+  PutBig(record, 4, 7, 4);
+  record.back() = '\0';
+  return record;
+}
+
+std::string LogDatabase(int count) {
+  const size_t listEnd = 78 + 8 * size_t(count);
+  std::string bytes(listEnd + 2, '\0');
+  bytes.replace(0, 8, std::string("BenchLog", 8));
+  PutBig(bytes, 32, 0x0008, 2);
+  bytes.replace(60, 8, "HistQlmr");
+  PutBig(bytes, 76, uint32_t(count), 2);
+  for (int i = 0; i < count; ++i) {
+    PutBig(bytes, 78 + 8 * size_t(i), uint32_t(bytes.size()), 4);
+    bytes += LogRecord(kFirstStart + kStartStep * uint32_t(i), i * 7);
+  }
+  return bytes;
+}
+
+// The platform, memory, debug output and the file layer on a temporary
+// folder holding the log, for the whole run.
+class LogEnvironment {
+ public:
+  LogEnvironment() {
+    std::string pattern = (fs::temp_directory_path() / "qlm-dbbench-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data()) ? pattern : "";
+    std::vector<std::string> options = {"benchmarks", "--data", folder_ + "/data", "--documents",
+                                        folder_ + "/documents"};
+    std::vector<char*> argv;
+    for (std::string& option : options) argv.push_back(option.data());
+    argv.push_back(nullptr);
+    int next = 0;
+    started_ = !folder_.empty() && PLAT_InitTool(int(options.size()), argv.data(), &next) < 0 &&
+               MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && FILE_Init() == ERR_NONE;
+    directory_ = ":" + folder_ + "/";
+    log_ = LogDatabase(kLogRecords);
+    Restore();
+  }
+
+  ~LogEnvironment() {
+    FILE_Shutdown();
+    DBG_Shutdown();
+    MEM_Shutdown();
+    PLAT_Shutdown();
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  bool started() const { return started_; }
+  std::string path() const { return folder_ + "/" + kName; }
+  size_t size() const { return log_.size(); }
+
+  // The log as it was built, for a benchmark that changes it.
+  void Restore() const {
+    std::ofstream out(path(), std::ios::binary | std::ios::trunc);
+    out << log_;
+  }
+
+  FileRef* Open(FileMode mode) const {
+    FileRef* file = nullptr;
+    FILE_Open(&file, 0, directory_.c_str(), kName, mode);
+    return file;
+  }
+
+ private:
+  static constexpr const char* kName = "BenchLog.PDB";
+  std::string folder_, directory_, log_;
+  bool started_ = false;
+};
+
+const LogEnvironment& Environment() {
+  static const LogEnvironment environment;
+  return environment;
+}
+
+bool Ready(benchmark::State& state) {
+  if (Environment().started()) return true;
+  state.SkipWithError("the file layer did not start");
+  return false;
+}
+
+// Where a record with this start time belongs: after every record that
+// does not start later.
+uint16_t SortedPlace(FileRef* file, uint32_t start) {
+  uint16_t low = 0, high = DB_NumRecords(file);
+  while (low < high) {
+    const auto middle = uint16_t(low + (high - low) / 2);
+    uint8_t key[4];
+    DB_ReadRecord(file, middle, 0, 4, key);
+    if (StartOf(key) <= start) {
+      low = uint16_t(middle + 1);
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// read(2) of the whole file in 64 KiB pieces: the floor for any pass.
+void BM_DbReadLogFileWithRead(benchmark::State& state) {
+  if (!Ready(state)) return;
+  std::vector<char> buffer(65536);
+  for (auto _ : state) {
+    const int fd = open(Environment().path().c_str(), O_RDONLY);
+    int64_t total = 0;
+    for (ssize_t got; (got = read(fd, buffer.data(), buffer.size())) > 0;) total += got;
+    close(fd);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Environment().size()));
+}
+BENCHMARK(BM_DbReadLogFileWithRead)->Unit(benchmark::kMillisecond);
+
+// Every record in order with DB_ReadRecord, the file opened each time.
+void BM_DbReadAllRecordsInOrder(benchmark::State& state) {
+  if (!Ready(state)) return;
+  uint8_t record[kLargestRecord];
+  for (auto _ : state) {
+    FileRef* file = Environment().Open(FILE_MODE_READ);
+    const uint16_t count = DB_NumRecords(file);
+    uint32_t sum = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+      DB_ReadRecord(file, i, 0, 0, record);
+      sum += record[3];
+    }
+    FILE_Close(&file);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Environment().size()));
+}
+BENCHMARK(BM_DbReadAllRecordsInOrder)->Unit(benchmark::kMillisecond);
+
+// DB_Sort on the log in order: one pass, nothing moves.
+void BM_DbSortOrderedLog(benchmark::State& state) {
+  if (!Ready(state)) return;
+  int64_t compares = 0;
+  for (auto _ : state) {
+    FileRef* file = Environment().Open(FILE_MODE_UPDATE);
+    DB_Sort(file, CompareStart, reinterpret_cast<uintptr_t>(&compares));
+    FILE_Close(&file);
+  }
+  state.counters["compares"] = benchmark::Counter(double(compares), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DbSortOrderedLog)->Unit(benchmark::kMillisecond);
+
+// What an activity change does: one new record at its sorted place in the
+// open log, then DB_Sort. Arg 0 puts it among the latest entries, arg 1
+// anywhere. The record is taken out again outside the timing.
+void BM_DbInsertAtSortedPlaceThenSort(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Environment().Restore();
+  FileRef* file = Environment().Open(FILE_MODE_UPDATE);
+  DB_DeleteRecords(file, 0, 1, nullptr);  // room for one more
+  std::mt19937 random(5);
+  const uint16_t count = DB_NumRecords(file);
+  int64_t compares = 0;
+  for (auto _ : state) {
+    const uint32_t slot = state.range(0) == 0 ? count - 1 - random() % 20 : random() % count;
+    const uint32_t start = kFirstStart + kStartStep * (slot + 1) + 30;
+    const std::string record = LogRecord(start, int(random() % 24));
+    const uint16_t place = SortedPlace(file, start);
+    DB_InsertRecords(file, place, int32_t(record.size()), 1, nullptr);
+    DB_WriteRecord(file, place, 0, int32_t(record.size()), record.data());
+    DB_Sort(file, CompareStart, reinterpret_cast<uintptr_t>(&compares));
+    state.PauseTiming();
+    DB_DeleteRecords(file, place, 1, nullptr);
+    state.ResumeTiming();
+  }
+  FILE_Close(&file);
+  state.counters["compares"] = benchmark::Counter(double(compares), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DbInsertAtSortedPlaceThenSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
