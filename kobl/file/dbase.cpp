@@ -64,27 +64,17 @@ uint16_t ToLibrary(const std::array<FlagBit, N>& table, uint16_t bits) {
   return flags;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// ".pdb", ".pdc", ".prb" or ".prc" in either case.
-bool HasDatabaseExtension(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view tail = name.substr(name.size() - 4);
-  return tail[0] == '.' && Lower(tail[1]) == 'p' && (Lower(tail[2]) == 'd' || Lower(tail[2]) == 'r') &&
-         (Lower(tail[3]) == 'b' || Lower(tail[3]) == 'c');
-}
-
-bool HasFourCharacterExtension(std::string_view name) { return name.size() >= 4 && name[name.size() - 4] == '.'; }
 
 bool NoZeroByte(const uint8_t* bytes, size_t n) { return std::find(bytes, bytes + n, 0) == bytes + n; }
 
 FourCharCode IdentifyBytes(const uint8_t* header, int32_t length, std::string_view name) {
   if (length >= 4 && std::memcmp(header, "RIFF", 4) == 0) return DB_KIND_RIFF;
   if (length < DB_FRESH_SIZE) return 0;
-  if (HasDatabaseExtension(name)) return DB_KIND_PALM;
+  if (DB_HasDatabaseExtension(name)) return DB_KIND_PALM;
   const bool codesWhole = NoZeroByte(header + kTypeAt, 8);
   const bool singleList = DB_Big32(header + DB_NEXT_LIST_AT) == 0;
-  return codesWhole && singleList && !HasFourCharacterExtension(name) ? DB_KIND_PALM : 0;
+  return codesWhole && singleList && !DB_HasFourCharacterExtension(name) ? DB_KIND_PALM : 0;
 }
 
 // The header bytes the file has, up to DB_HEADER_SIZE, zeros after them.

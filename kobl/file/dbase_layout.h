@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "file/dbase.h"
 #include "file/filestate.h"
@@ -25,6 +26,22 @@ constexpr size_t DB_WINDOW_ENTRIES = 10;
 
 enum : uint8_t { DB_KIND_UNKNOWN = 0, DB_KIND_RECORDS = 1, DB_KIND_RESOURCES = 2 };
 enum : uint8_t { DB_LIST_UNCHECKED = 0, DB_LIST_SOUND = 1, DB_LIST_DAMAGED = 2 };
+
+inline char DB_LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// ".pdb", ".pdc", ".prb" or ".prc" in either case: a name that says database.
+inline bool DB_HasDatabaseExtension(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && DB_LowerAscii(tail[1]) == 'p' &&
+         (DB_LowerAscii(tail[2]) == 'd' || DB_LowerAscii(tail[2]) == 'r') &&
+         (DB_LowerAscii(tail[3]) == 'b' || DB_LowerAscii(tail[3]) == 'c');
+}
+
+// Any other extension of three characters says something else.
+inline bool DB_HasFourCharacterExtension(std::string_view name) {
+  return name.size() >= 4 && name[name.size() - 4] == '.';
+}
 
 inline uint16_t DB_Big16(const uint8_t* bytes) { return uint16_t((bytes[0] << 8) | bytes[1]); }
 inline uint32_t DB_Big32(const uint8_t* bytes) {

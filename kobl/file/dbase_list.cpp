@@ -98,8 +98,6 @@ bool FillWindow(const DbList& list, FileDbCaches& caches, uint16_t index) {
   return RefillWindow(list.file, caches, index, list.count);
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 // The length without a platform call where the file object knows it.
 int32_t LengthOf(FileRef* file) {
   return file->length >= 0 && file->volume != FILE_RAM_DISK ? file->length : FILE_Size(file);
@@ -220,7 +218,7 @@ ErrCode DB_WriteFreshHeader(FileRef* file) {
   if (name.size() >= kDatabaseExtension.size()) {
     const std::string_view tail = name.substr(name.size() - kDatabaseExtension.size());
     if (std::equal(tail.begin(), tail.end(), kDatabaseExtension.begin(),
-                   [](char a, char b) { return Lower(a) == b; })) {
+                   [](char a, char b) { return DB_LowerAscii(a) == b; })) {
       name.remove_suffix(kDatabaseExtension.size());
     }
   }

@@ -3,6 +3,7 @@
 // loop here is bounded by the file's real size, never by the record count
 // the header claims: the list must fit the file before one entry is read.
 #include "file/dbcheck.h"
+#include "file/dbase_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -73,17 +74,7 @@ struct FaultText {
   }
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// ".pdb", ".pdc", ".prb" or ".prc" in either case.
-bool HasDatabaseExtension(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view tail = name.substr(name.size() - 4);
-  return tail[0] == '.' && Lower(tail[1]) == 'p' && (Lower(tail[2]) == 'd' || Lower(tail[2]) == 'r') &&
-         (Lower(tail[3]) == 'b' || Lower(tail[3]) == 'c');
-}
-
-bool HasFourCharacterExtension(std::string_view name) { return name.size() >= 4 && name[name.size() - 4] == '.'; }
 
 // Text, tabs and line ends only: a database header always holds zero bytes.
 bool LooksLikeText(const uint8_t* bytes, int32_t n) {
@@ -102,9 +93,9 @@ ErrCode DescribeRiff(const FaultText& fault, FileRef* file, int32_t length) {
 // else when its type and creator have no zero byte, it has a single
 // record list and its name no other four-character extension.
 ErrCode CheckIdentity(const FaultText& fault, const uint8_t* header, std::string_view name) {
-  if (HasDatabaseExtension(name)) return ERR_NONE;
+  if (DB_HasDatabaseExtension(name)) return ERR_NONE;
   if (LooksLikeText(header, kSmallestDatabase)) return fault.Say(ERR_FILE_NOT_DB, "a text file, not a database");
-  if (HasFourCharacterExtension(name)) {
+  if (DB_HasFourCharacterExtension(name)) {
     const std::string extension(name.substr(name.size() - 4));
     return fault.Say(ERR_FILE_NOT_DB, "not a database: its name ends in \"%s\"", extension.c_str());
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "file/filestate.h"
+#include "file/dbase_layout.h"
 #include "machine/strings.h"
 
 namespace {
@@ -20,19 +21,7 @@ constexpr size_t kNextListAt = 72;
 constexpr uint16_t kResourceDatabaseBit = 0x0001;
 constexpr std::string_view kDatabaseExtension = ".pdb";
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// ".pdb", ".pdc", ".prb" or ".prc" in either case.
-bool HasDatabaseExtension(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view tail = name.substr(name.size() - 4);
-  return tail[0] == '.' && Lower(tail[1]) == 'p' && (Lower(tail[2]) == 'd' || Lower(tail[2]) == 'r') &&
-         (Lower(tail[3]) == 'b' || Lower(tail[3]) == 'c');
-}
-
-bool HasFourCharacterExtension(std::string_view name) {
-  return name.size() >= 4 && name[name.size() - 4] == '.';
-}
 
 bool AllZero(const uint8_t* bytes, size_t count) {
   return std::all_of(bytes, bytes + count, [](uint8_t b) { return b == 0; });
@@ -47,8 +36,8 @@ bool IsRecordDatabase(const uint8_t* header, int32_t length, std::string_view na
   const uint8_t* typeAndCreator = header + kTypeAt;
   const bool codesWhole = std::find(typeAndCreator, typeAndCreator + kTypeAndCreatorSize, 0) ==
                           typeAndCreator + kTypeAndCreatorSize;
-  const bool database = HasDatabaseExtension(name) ||
-                        (codesWhole && AllZero(header + kNextListAt, 4) && !HasFourCharacterExtension(name));
+  const bool database = DB_HasDatabaseExtension(name) ||
+                        (codesWhole && AllZero(header + kNextListAt, 4) && !DB_HasFourCharacterExtension(name));
   const uint16_t attributes = uint16_t((header[kAttributesAt] << 8) | header[kAttributesAt + 1]);
   return database && (attributes & kResourceDatabaseBit) == 0;
 }
