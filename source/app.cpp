@@ -59,22 +59,6 @@ void ApplyDisplayPreferences(AppPrefs& prefs) {
   if (RES_GetString(build, sizeof build, FCC("BILD")) != 0 && build[0] == 'J') prefs.fontOption = 0;
 }
 
-// The defaults, then the saved record over them, then what must hold
-// whatever the file said. This platform has one screen orientation, so a
-// saved screen shape asks for no turn.
-void LoadPreferences() {
-  AppPrefs& prefs = APP_Prefs();
-  APP_PrefsReset(GFX_ScreenWidth());
-  APP_NameIdentities();
-  APP_PrefsLoad();
-  ApplyDisplayPreferences(prefs);
-  APP_FillCategoryNames();
-  if (!prefs.rememberCategory) prefs.currentCategory = APP_ALL_CATEGORIES;
-  if (prefs.payPeriodStart == 0) prefs.payPeriodStart = TIME_Now();
-  if (prefs.payPeriodWeeks < 0) prefs.payPeriodWeeks = APP_DEFAULT_PAY_PERIOD_WEEKS;
-  prefs.uses24Hour = SYS_Info(SYS_INFO_24_HOUR) ? 1 : 0;
-}
-
 void SavePreferences() {
   APP_Prefs().screenShapeFlag = GFX_ScreenHeight() != GFX_ScreenWidth() ? 1 : 0;
   APP_PrefsSave();
@@ -89,6 +73,22 @@ void RunMainLoop() {
 
 }  // namespace
 
+// The defaults, then the saved record over them, then what must hold
+// whatever the file said. This platform has one screen orientation, so a
+// saved screen shape asks for no turn.
+void AppLoadPreferences() {
+  AppPrefs& prefs = APP_Prefs();
+  APP_PrefsReset(GFX_ScreenWidth());
+  APP_NameIdentities();
+  APP_PrefsLoad();
+  ApplyDisplayPreferences(prefs);
+  APP_FillCategoryNames();
+  if (!prefs.rememberCategory) prefs.currentCategory = APP_ALL_CATEGORIES;
+  if (prefs.payPeriodStart == 0) prefs.payPeriodStart = TIME_Now();
+  if (prefs.payPeriodWeeks < 0) prefs.payPeriodWeeks = APP_DEFAULT_PAY_PERIOD_WEEKS;
+  prefs.uses24Hour = SYS_Info(SYS_INFO_24_HOUR) ? 1 : 0;
+}
+
 int32_t AppStart() {
   for (size_t started = 0; started < kModules.size(); ++started) {
     if (kModules[started].start() != ERR_NONE) {
@@ -96,7 +96,7 @@ int32_t AppStart() {
       return -1;
     }
   }
-  LoadPreferences();
+  AppLoadPreferences();
   return 0;
 }
 

@@ -8,6 +8,10 @@ constexpr FourCharCode kAppCreator = FCC("Qlmr");
 
 int32_t AppMain(FourCharCode launchCode, int32_t, int32_t);
 int32_t AppStart();
+// AppStart's preference steps: defaults, the saved record, the names and the
+// corrections made at every start. Tools that work on the program's data
+// start with them too.
+void AppLoadPreferences();
 void AppStop();
 // Called for every system event before the registered listeners.
 int32_t AppSystemHook(FourCharCode event, uintptr_t argument);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "account_command.h"
 #include "exit_status.h"
 #include "pdb_command.h"
 #include "plat/platform.h"
@@ -29,6 +30,8 @@ int Parse(CLI::App& app, int argc, char** argv, int next) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  int16_t identity = QLM_IDENTITY_SAVED;
+  if (const int identityStatus = QlmIdentityTake(&argc, argv, &identity); identityStatus >= 0) return identityStatus;
   int next = 1;
   const int platformStatus = PLAT_InitTool(argc, argv, &next);
   if (platformStatus >= 0) return platformStatus;
@@ -36,12 +39,14 @@ int main(int argc, char** argv) {
   CLI::App app{"Quillometer's command-line companion."};
   app.footer(
       "Options of the program come before the subcommand: --data DIR, --documents DIR,\n"
-      "--card DIR, --clock 12|24, --now \"YYYY-MM-DD HH:MM[:SS]\", --verbose.");
+      "--card DIR, --clock 12|24, --now \"YYYY-MM-DD HH:MM[:SS]\", --verbose; --identity N (1 to 10)\n"
+      "chooses the identity whose accounts \"account\" works on.");
   app.name("qlm");
   app.require_subcommand(1);
   std::function<int()> run;
   QlmResCommandAdd(app, &run);
   QlmPdbCommandAdd(app, &run);
+  QlmAccountCommandAdd(app, &run, identity);
 
   int status = Parse(app, argc, argv, next);
   if (status < 0) status = run();

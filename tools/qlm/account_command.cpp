@@ -1,0 +1,220 @@
+#include "account_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "accounts.h"
+#include "app.h"
+#include "exit_status.h"
+#include "machine/strings.h"
+#include "plat/platform.h"
+#include "prefs.h"
+#include "session.h"
+#include "utils/decimal.h"
+
+namespace {
+
+// exit_status.h has one status 1, for data that cannot be read; a refused
+// change ends with it too.
+constexpr int kExitRefused = QLM_EXIT_DAMAGED;
+constexpr std::string_view kIdentityOption = "--identity";
+constexpr size_t kNumberTextSize = 32;
+
+struct AccountArguments {
+  int16_t identity = QLM_IDENTITY_SAVED;
+  std::string name;
+  std::string rate, distanceRate, category, note;
+  int16_t minTask = 0, minBill = 0, rounding = 0;
+  // Which options the command line gave; the others take the defaults of
+  // the preferences, known only once they are loaded.
+  bool rateGiven = false, distanceRateGiven = false, categoryGiven = false;
+  bool minTaskGiven = false, minBillGiven = false, roundingGiven = false;
+};
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "qlm: %s\n", message.c_str());
+  return status;
+}
+
+bool ParseIdentity(std::string_view text, int16_t* identity) {
+  int value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc() || end != last || value < 1 || value > APP_IDENTITY_COUNT) return false;
+  *identity = int16_t(value - 1);
+  return true;
+}
+
+void RemoveArguments(int* argc, char** argv, int first, int count) {
+  std::copy(argv + first + count, argv + *argc + 1, argv + first);
+  *argc -= count;
+}
+
+// The program as the user runs it lies beside qlm: its name names the
+// folder of its data and its stream holds the shipped strings.
+std::string ProgramBesideTool() {
+  return (std::filesystem::path(PLAT_ProgramFile()).parent_path() / "quillometer").string();
+}
+
+// The library started on the program's data, the preferences loaded as at
+// the program's start, and the identity chosen. Nothing is saved: the
+// identity of the command line lasts for this run only.
+class AccountSession {
+ public:
+  explicit AccountSession(int16_t identity) : session_(ProgramBesideTool()) {
+    if (!session_.started()) return;
+    AppLoadPreferences();
+    if (identity != QLM_IDENTITY_SAVED) APP_Prefs().currentIdentity = identity;
+  }
+
+  // QLM_EXIT_OK when the library runs and the account database opens.
+  int Check() const {
+    if (!session_.started()) return Fail(QLM_EXIT_DAMAGED, "cannot start the library");
+    FileRef* file = nullptr;
+    if (ACCT_Open(&file) != 0) {
+      return Fail(QLM_EXIT_DAMAGED, "the account database of identity " +
+                                        std::to_string(APP_Prefs().currentIdentity + 1) + " cannot be opened");
+    }
+    FILE_Close(&file);
+    return QLM_EXIT_OK;
+  }
+
+ private:
+  QlmSession session_;
+};
+
+std::string NumberText(const DecimalNumber& number) {
+  char text[kNumberTextSize];
+  NUM_Format(&number, text, sizeof text);
+  return text;
+}
+
+const char* CategoryName(uint8_t category) {
+  return category < APP_CATEGORY_COUNT ? APP_Prefs().categoryNames[category] : "?";
+}
+
+int ListCommand(const AccountArguments& args) {
+  const AccountSession session(args.identity);
+  if (const int status = session.Check()) return status;
+  std::printf("%5s %10s %-31s %-20s %10s %10s %8s %8s %8s\n", "index", "ID", "name", "category", "rate", "dist rate",
+              "min task", "min bill", "rounding");
+  const int32_t count = ACCT_Count();
+  for (int32_t index = 0; index < count; ++index) {
+    uint32_t id = 0;
+    char name[ACCT_NAME_SIZE];
+    DecimalNumber rate{}, distanceRate{};
+    int16_t rounding = 0, minTask = 0, minBill = 0;
+    uint8_t category = 0;
+    if (ACCT_Read(index, &id, name, &rate, &distanceRate, &rounding, &minTask, &minBill, &category) != 0) {
+      return Fail(QLM_EXIT_DAMAGED, "account " + std::to_string(index) + " cannot be read");
+    }
+    std::printf("%5d %10u %-31s %-20s %10s %10s %8d %8d %8d\n", index, id, name, CategoryName(category),
+                NumberText(rate).c_str(), NumberText(distanceRate).c_str(), minTask, minBill, rounding);
+  }
+  return QLM_EXIT_OK;
+}
+
+bool ParseRate(const std::string& text, DecimalNumber* rate) {
+  return text.find_first_of("0123456789") != std::string::npos && NUM_Parse(rate, text.c_str()) == text.size();
+}
+
+// A category by its number or by its name, letters without regard to their
+// case. A number outside the categories is left for ACCT_Add to refuse.
+bool ParseCategory(const std::string& text, int16_t* category) {
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, *category);
+  if (!text.empty() && error == std::errc() && end == last) return true;
+  for (int16_t number = 0; number < APP_CATEGORY_COUNT; ++number) {
+    if (STR_CompareNoCase(text.c_str(), APP_Prefs().categoryNames[number]) == 0) {
+      *category = number;
+      return true;
+    }
+  }
+  return false;
+}
+
+int AddCommand(const AccountArguments& args) {
+  const AccountSession session(args.identity);
+  if (const int status = session.Check()) return status;
+  const AppPrefs& prefs = APP_Prefs();
+  DecimalNumber rate = prefs.newAccountRate, distanceRate = prefs.newAccountDistRate;
+  if (args.rateGiven && !ParseRate(args.rate, &rate)) return Fail(QLM_EXIT_USAGE, "not a rate: '" + args.rate + "'");
+  if (args.distanceRateGiven && !ParseRate(args.distanceRate, &distanceRate)) {
+    return Fail(QLM_EXIT_USAGE, "not a rate: '" + args.distanceRate + "'");
+  }
+  int16_t category = 0;
+  if (args.categoryGiven && !ParseCategory(args.category, &category)) {
+    return Fail(kExitRefused, "no category '" + args.category + "'");
+  }
+  const int16_t minTask = args.minTaskGiven ? args.minTask : prefs.newAccountMinTask;
+  const int16_t minBill = args.minBillGiven ? args.minBill : prefs.newAccountMinBill;
+  const int16_t rounding = args.roundingGiven ? args.rounding : prefs.newAccountRounding;
+  const uint32_t id =
+      ACCT_Add(args.name.c_str(), &rate, &distanceRate, minTask, rounding, minBill, args.note.c_str(), category);
+  if (id == 0) return Fail(kExitRefused, "the account '" + args.name + "' was not added");
+  std::printf("%u\n", id);
+  return QLM_EXIT_OK;
+}
+
+}  // namespace
+
+int QlmIdentityTake(int* argc, char** argv, int16_t* identity) {
+  bool optionBefore = false;  // the argument before may be an option's value
+  for (int index = 1; index < *argc;) {
+    const std::string_view argument(argv[index]);
+    if (argument == "--") return -1;
+    if (argument == kIdentityOption || argument.starts_with(std::string(kIdentityOption) + "=")) {
+      const bool separate = argument == kIdentityOption;
+      if (separate && index + 1 >= *argc) return Fail(QLM_EXIT_USAGE, "--identity needs a number from 1 to 10");
+      const std::string_view value =
+          separate ? std::string_view(argv[index + 1]) : argument.substr(kIdentityOption.size() + 1);
+      if (!ParseIdentity(value, identity)) {
+        return Fail(QLM_EXIT_USAGE, "--identity takes a number from 1 to 10, not '" + std::string(value) + "'");
+      }
+      RemoveArguments(argc, argv, index, separate ? 2 : 1);
+      continue;
+    }
+    const bool isOption = argument.starts_with("-");
+    if (!isOption && !optionBefore) return -1;  // the subcommand
+    optionBefore = isOption && argument.find('=') == std::string_view::npos;
+    ++index;
+  }
+  return -1;
+}
+
+void QlmAccountCommandAdd(CLI::App& app, std::function<int()>* run, int16_t identity) {
+  auto args = std::make_shared<AccountArguments>();
+  args->identity = identity;
+  CLI::App* account = app.add_subcommand("account", "The accounts of an identity in the program's data");
+  account->require_subcommand(1);
+
+  CLI::App* list = account->add_subcommand("list",
+                                           "Every account: index, ID, name, category, rates, minimums and "
+                                           "rounding, sorted by name");
+  list->callback([run, args] { *run = [args] { return ListCommand(*args); }; });
+
+  CLI::App* add = account->add_subcommand("add", "A new account; what is not given takes the new-account defaults");
+  add->add_option("NAME", args->name, "The account's name (31 characters at most)")->required();
+  CLI::Option* rate = add->add_option("--rate", args->rate, "Billed per hour");
+  CLI::Option* distanceRate = add->add_option("--dist-rate", args->distanceRate, "Billed per mile or kilometre");
+  CLI::Option* minTask = add->add_option("--min-task", args->minTask, "Minimum minutes billed per task");
+  CLI::Option* minBill = add->add_option("--min-bill", args->minBill, "Minimum minutes per bill");
+  CLI::Option* rounding =
+      add->add_option("--rounding", args->rounding, "Billed time per bill rounded to these minutes");
+  CLI::Option* category = add->add_option("--category", args->category, "The category, by name or number (0 to 15)");
+  add->add_option("--note", args->note, "A free note");
+  add->callback([=] {
+    args->rateGiven = rate->count() > 0;
+    args->distanceRateGiven = distanceRate->count() > 0;
+    args->minTaskGiven = minTask->count() > 0;
+    args->minBillGiven = minBill->count() > 0;
+    args->roundingGiven = rounding->count() > 0;
+    args->categoryGiven = category->count() > 0;
+    *run = [args] { return AddCommand(*args); };
+  });
+}
