@@ -16,44 +16,19 @@
 
 namespace {
 
-constexpr int32_t kHeaderSize = 78;
-constexpr int32_t kSmallestDatabase = 80;  // the header and the two filler bytes
-constexpr int32_t kAttributesAt = 32;
+constexpr int32_t kHeaderSize = DB_HEADER_SIZE;
+constexpr int32_t kSmallestDatabase = DB_FRESH_SIZE;
+constexpr int32_t kAttributesAt = DB_ATTRIBUTES_AT;
 constexpr int32_t kCodesAt = 60;  // type, then creator
 constexpr int32_t kCodesSize = 8;
-constexpr int32_t kNextListAt = 72;
-constexpr int32_t kCountAt = 76;
+constexpr int32_t kNextListAt = DB_NEXT_LIST_AT;
+constexpr int32_t kCountAt = DB_COUNT_AT;
 constexpr int32_t kRiffFormAt = 8;
-constexpr uint16_t kResourceBit = 0x0001;
-constexpr int32_t kRecordEntrySize = 8;
-constexpr int32_t kResourceEntrySize = 10;
+constexpr uint16_t kResourceBit = DB_FILE_RESOURCE;
+constexpr int32_t kRecordEntrySize = DB_RECORD_ENTRY_SIZE;
+constexpr int32_t kResourceEntrySize = DB_RESOURCE_ENTRY_SIZE;
 constexpr int32_t kResourceOffsetAt = 6;
 constexpr int32_t kChunkEntries = 64;  // entries read in one piece
-
-class KeepPosition {
- public:
-  explicit KeepPosition(FileRef* file) : file_(file), position_(FILE_Seek(file, 0, 1)) {}
-  ~KeepPosition() {
-    if (position_ >= 0) FILE_Seek(file_, position_, 0);
-  }
-  KeepPosition(const KeepPosition&) = delete;
-  KeepPosition& operator=(const KeepPosition&) = delete;
-
- private:
-  FileRef* file_;
-  int32_t position_;
-};
-
-uint16_t Big16(const uint8_t* bytes) { return uint16_t((bytes[0] << 8) | bytes[1]); }
-
-uint32_t Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
-bool ReadAt(FileRef* file, int32_t at, void* buffer, int32_t n) {
-  FILE_Seek(file, at, 0);
-  return FILE_Tell(file) == at && FILE_Read(file, buffer, n) == n;
-}
 
 // Decimal text of an unsigned value: offsets read from a file may exceed
 // the signed range that the formatter's %ld shows.
@@ -83,10 +58,10 @@ bool LooksLikeText(const uint8_t* bytes, int32_t n) {
 
 ErrCode DescribeRiff(const FaultText& fault, FileRef* file, int32_t length) {
   uint8_t form[4];
-  if (length < kRiffFormAt + 4 || !ReadAt(file, kRiffFormAt, form, 4)) {
+  if (length < kRiffFormAt + 4 || !DB_ReadAt(file, kRiffFormAt, form, 4)) {
     return fault.Say(ERR_FILE_NOT_DB, "a RIFF file, not a database");
   }
-  return fault.Say(ERR_FILE_NOT_DB, "a RIFF file (form type '%t'), not a database", Big32(form));
+  return fault.Say(ERR_FILE_NOT_DB, "a RIFF file (form type '%t'), not a database", DB_Big32(form));
 }
 
 // A whole header is taken for a database when the file's name says so, or
@@ -102,7 +77,7 @@ ErrCode CheckIdentity(const FaultText& fault, const uint8_t* header, std::string
   if (std::find(header + kCodesAt, header + kCodesAt + kCodesSize, 0) != header + kCodesAt + kCodesSize) {
     return fault.Say(ERR_FILE_NOT_DB, "not a database: its type and creator hold a zero byte");
   }
-  const uint32_t nextList = Big32(header + kNextListAt);
+  const uint32_t nextList = DB_Big32(header + kNextListAt);
   if (nextList != 0) return fault.Say(ERR_FILE_NOT_DB, "not a database: its next record list is 0x%lx, not 0", nextList);
   return ERR_NONE;
 }
@@ -115,8 +90,8 @@ struct ListShape {
 };
 
 ListShape ShapeOf(const uint8_t* header) {
-  const bool resource = Big16(header + kAttributesAt) & kResourceBit;
-  const uint16_t count = Big16(header + kCountAt);
+  const bool resource = DB_Big16(header + kAttributesAt) & kResourceBit;
+  const uint16_t count = DB_Big16(header + kCountAt);
   const int32_t entrySize = resource ? kResourceEntrySize : kRecordEntrySize;
   return ListShape{count, entrySize, resource ? kResourceOffsetAt : 0, kHeaderSize + int64_t(entrySize) * count};
 }
@@ -151,11 +126,11 @@ ErrCode CheckList(const FaultText& fault, FileRef* file, const uint8_t* header, 
   for (int32_t first = 0; first < list.count; first += kChunkEntries) {
     const int32_t entries = std::min(kChunkEntries, list.count - first);
     const int32_t at = kHeaderSize + first * list.entrySize;
-    if (!ReadAt(file, at, chunk.data(), entries * list.entrySize)) {
+    if (!DB_ReadAt(file, at, chunk.data(), entries * list.entrySize)) {
       return fault.Say(ERR_FILE_SHORT_READ, "the record list could not be read at offset %ld", at);
     }
     for (int32_t i = 0; i < entries; ++i) {
-      const uint32_t offset = Big32(chunk.data() + i * list.entrySize + list.offsetAt);
+      const uint32_t offset = DB_Big32(chunk.data() + i * list.entrySize + list.offsetAt);
       if (const ErrCode error = CheckOffset(fault, list, length, first + i, offset, previous)) return error;
       previous = offset;
     }
@@ -169,12 +144,12 @@ ErrCode DB_Check(FileRef* file, char* fault, uint16_t size) {
   const FaultText text{fault, size};
   if (fault && size > 0) fault[0] = '\0';
   if (!file) return text.Say(ERR_FILE_BAD_VOLUME, "no file");
-  KeepPosition keep(file);
+  DbKeepPosition keep(file);
   const int32_t length = FILE_Size(file);
   if (length < 0) return text.Say(ERR_FILE_SHORT_READ, "the file's length cannot be told");
   uint8_t header[kSmallestDatabase] = {};
   const int32_t headerBytes = std::min(length, kSmallestDatabase);
-  if (!ReadAt(file, 0, header, headerBytes)) return text.Say(ERR_FILE_SHORT_READ, "the header could not be read");
+  if (!DB_ReadAt(file, 0, header, headerBytes)) return text.Say(ERR_FILE_SHORT_READ, "the header could not be read");
   if (length >= 4 && std::memcmp(header, "RIFF", 4) == 0) return DescribeRiff(text, file, length);
   if (length < kSmallestDatabase) {
     return text.Say(ERR_FILE_NOT_DB, "file too short for a database header (%ld bytes)", length);
