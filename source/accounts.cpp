@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "file/dbcheck.h"
+#include "database.h"
 #include "file/resource.h"
 #include "machine/strings.h"
 #include "machine/timesecs.h"
@@ -35,7 +35,6 @@ constexpr int32_t LayoutLength() {
 }
 static_assert(LayoutLength() == ACCT_FIXED_SIZE);
 
-constexpr const char* kProgramFolder = "!";
 constexpr int16_t kNoIdentity = -1;
 constexpr int16_t kNoCategory = -1;
 // The note must leave the record's size within the signed 32 bits of the
@@ -98,30 +97,6 @@ bool CategoryOf(FileRef* file, int32_t index, uint8_t* category) {
     return true;
   }
   return DB_GetRecordAttr(file, uint16_t(index), nullptr, category) == ERR_NONE;
-}
-
-// The database must describe itself before anything is written to it, so
-// that a damaged file is left for a person to look at, not made worse.
-bool StampHeader(FileRef* file) {
-  if (FILE_Size(file) == 0 &&
-      DB_SetInfo(file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != ERR_NONE) {
-    return false;
-  }
-  if (DB_Check(file, nullptr, 0) != ERR_NONE) return false;
-  uint16_t attributes = 0;
-  FourCharCode type = 0, creator = 0;
-  if (DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, &type, &creator) !=
-      ERR_NONE) {
-    return false;
-  }
-  // Resource entries carry no record attributes, so no categories.
-  if (attributes & DB_ATTR_RESOURCE) return false;
-  const uint16_t stamped = attributes | DB_ATTR_BACKUP;
-  // Only the fields that differ are written: most opens find the stamp
-  // in place and write nothing.
-  return DB_SetInfo(file, nullptr, nullptr, stamped != attributes ? &stamped : nullptr, nullptr, nullptr, nullptr,
-                    nullptr, type != ACCT_DB_TYPE ? &ACCT_DB_TYPE : nullptr,
-                    creator != ACCT_DB_CREATOR ? &ACCT_DB_CREATOR : nullptr) == ERR_NONE;
 }
 
 // The open database for the duration of one operation.
@@ -278,14 +253,7 @@ int16_t ACCT_Open(FileRef** out) {
       APP_DatabaseFileName(fileName, sizeof fileName, databaseName, ACCT_DB_VOLUME) == 0) {
     return ACCT_FAILED;
   }
-  FileRef* file = nullptr;
-  if (FILE_Open(&file, ACCT_DB_VOLUME, kProgramFolder, fileName, FILE_MODE_UPDATE) != ERR_NONE) return ACCT_FAILED;
-  if (!StampHeader(file)) {
-    FILE_Close(&file);
-    return ACCT_FAILED;
-  }
-  *out = file;
-  return 0;
+  return APP_DatabaseOpen(fileName, ACCT_DB_TYPE, out) ? 0 : ACCT_FAILED;
 }
 
 void ACCT_CacheFlush() {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "file/dbase.h"
-#include "file/dbcheck.h"
 #include "file/resource.h"
 #include "machine/strings.h"
+#include "database.h"
 #include "prefs.h"
 
 namespace {
@@ -44,27 +44,6 @@ void MoveOlderNotes() {
   char older[APP_DB_NAME_SIZE], current[APP_DB_NAME_SIZE];
   if (!FileNameOf(QLIST_NOTES_OLD_DB_NAME, older) || !FileNameOf(QLIST_NOTES_DB_NAME, current)) return;
   if (Exists(older)) FILE_Rename(QLIST_DB_VOLUME, kProgramFolder, older, kProgramFolder, current);
-}
-
-// A damaged file is left alone for a person to look at rather than written
-// to; only the header fields that differ are written.
-bool StampHeader(FileRef* file, FourCharCode wantedType) {
-  if (FILE_Size(file) == 0 &&
-      DB_SetInfo(file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != ERR_NONE) {
-    return false;
-  }
-  if (DB_Check(file, nullptr, 0) != ERR_NONE) return false;
-  uint16_t attributes = 0;
-  FourCharCode type = 0, creator = 0;
-  if (DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, &type, &creator) !=
-      ERR_NONE) {
-    return false;
-  }
-  if (attributes & DB_ATTR_RESOURCE) return false;
-  const uint16_t stamped = attributes | DB_ATTR_BACKUP;
-  return DB_SetInfo(file, nullptr, nullptr, stamped != attributes ? &stamped : nullptr, nullptr, nullptr, nullptr,
-                    nullptr, type != wantedType ? &wantedType : nullptr,
-                    creator != QLIST_DB_CREATOR ? &QLIST_DB_CREATOR : nullptr) == ERR_NONE;
 }
 
 // Stores the text as a new record at index 0, which puts it at the end of
@@ -146,14 +125,8 @@ int16_t QLIST_Open(QuickListKind kind, FileRef** out) {
   if (!ShapeOf(kind, &shape) || !FileNameOf(shape.databaseName, fileName)) return QLIST_FAILED;
   if (kind == QLIST_NOTES) MoveOlderNotes();
   const bool isNew = !Exists(fileName);
-  FileRef* file = nullptr;
-  if (FILE_Open(&file, QLIST_DB_VOLUME, kProgramFolder, fileName, FILE_MODE_UPDATE) != ERR_NONE) return QLIST_FAILED;
-  if (!StampHeader(file, shape.type)) {
-    FILE_Close(&file);
-    return QLIST_FAILED;
-  }
-  if (kind == QLIST_CODES && isNew) FillDefaultCodes(file);
-  *out = file;
+  if (!APP_DatabaseOpen(fileName, shape.type, out)) return QLIST_FAILED;
+  if (kind == QLIST_CODES && isNew) FillDefaultCodes(*out);
   return 0;
 }
 
