@@ -159,6 +159,21 @@ void BM_DbReadLogFileWithRead(benchmark::State& state) {
 }
 BENCHMARK(BM_DbReadLogFileWithRead)->Unit(benchmark::kMillisecond);
 
+// read(2) of the whole file at once into a buffer of its size: the file
+// in memory, as a pass that keeps what it reads would have it.
+void BM_DbReadLogFileWhole(benchmark::State& state) {
+  if (!Ready(state)) return;
+  std::vector<char> buffer(Environment().size());
+  for (auto _ : state) {
+    const int fd = open(Environment().path().c_str(), O_RDONLY);
+    benchmark::DoNotOptimize(read(fd, buffer.data(), buffer.size()));
+    close(fd);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Environment().size()));
+}
+BENCHMARK(BM_DbReadLogFileWhole)->Unit(benchmark::kMillisecond);
+
 // Every record in order with DB_ReadRecord, the file opened each time.
 void BM_DbReadAllRecordsInOrder(benchmark::State& state) {
   if (!Ready(state)) return;
