@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "backup.h"
 #include "database.h"
 #include "file/resource.h"
 #include "machine/strings.h"
@@ -265,6 +266,13 @@ void ACCT_CacheFlush() {
 // Reading
 
 int32_t ACCT_Count() { return OpenAccounts().count(); }
+
+int32_t ACCT_Backup(bool restore) {
+  ACCT_CacheFlush();
+  if (restore) return APP_BackupSwap(APP_DB_ACCOUNTS, APP_DB_ACCOUNTS_BACKUP) == ERR_NONE ? ACCT_Count() : -1;
+  const ErrCode error = APP_BackupMake(APP_DB_ACCOUNTS, APP_DB_ACCOUNTS_BACKUP);
+  return error == ERR_NONE ? ACCT_Count() : -int32_t(error);
+}
 
 int16_t ACCT_Read(int32_t index, uint32_t* accountId, char* name, DecimalNumber* hourlyRate,
                   DecimalNumber* distanceRate, int16_t* roundingMinutes, int16_t* minTaskMinutes,

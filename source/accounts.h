@@ -77,6 +77,13 @@ int16_t ACCT_Open(FileRef** out);
 // every change of the database made outside this module.
 void ACCT_CacheFlush();
 
+// Backs up the current identity's account database (restore false), or
+// swaps it with its backup (restore true), after emptying the cache. The
+// number of accounts afterwards (0 also when the database cannot be opened
+// then), or a negative number when the copy or a rename failed: the negated
+// error code of a backup, -1 for a restore.
+int32_t ACCT_Backup(bool restore);
+
 // Number of accounts; 0 when the database cannot be opened.
 int32_t ACCT_Count();
 // The fixed part and category of the account at a record index; every
