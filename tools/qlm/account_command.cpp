@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "accounts.h"
 #include "app.h"
+#include "data_session.h"
 #include "exit_status.h"
 #include "machine/strings.h"
-#include "plat/platform.h"
 #include "prefs.h"
-#include "session.h"
 #include "utils/decimal.h"
 
 namespace {
@@ -36,11 +34,6 @@ struct AccountArguments {
   bool minTaskGiven = false, minBillGiven = false, roundingGiven = false;
 };
 
-int Fail(int status, const std::string& message) {
-  std::fprintf(stderr, "qlm: %s\n", message.c_str());
-  return status;
-}
-
 bool ParseIdentity(std::string_view text, int16_t* identity) {
   int value = 0;
   const char* last = text.data() + text.size();
@@ -55,39 +48,6 @@ void RemoveArguments(int* argc, char** argv, int first, int count) {
   *argc -= count;
 }
 
-// The program as the user runs it lies beside qlm: its name names the
-// folder of its data and its stream holds the shipped strings.
-std::string ProgramBesideTool() {
-  return (std::filesystem::path(PLAT_ProgramFile()).parent_path() / "quillometer").string();
-}
-
-// The library started on the program's data, the preferences loaded as at
-// the program's start, and the identity chosen. Nothing is saved: the
-// identity of the command line lasts for this run only.
-class AccountSession {
- public:
-  explicit AccountSession(int16_t identity) : session_(ProgramBesideTool()) {
-    if (!session_.started()) return;
-    AppLoadPreferences();
-    if (identity != QLM_IDENTITY_SAVED) APP_Prefs().currentIdentity = identity;
-  }
-
-  // QLM_EXIT_OK when the library runs and the account database opens.
-  int Check() const {
-    if (!session_.started()) return Fail(QLM_EXIT_DAMAGED, "cannot start the library");
-    FileRef* file = nullptr;
-    if (ACCT_Open(&file) != 0) {
-      return Fail(QLM_EXIT_DAMAGED, "the account database of identity " +
-                                        std::to_string(APP_Prefs().currentIdentity + 1) + " cannot be opened");
-    }
-    FILE_Close(&file);
-    return QLM_EXIT_OK;
-  }
-
- private:
-  QlmSession session_;
-};
-
 std::string NumberText(const DecimalNumber& number) {
   char text[kNumberTextSize];
   NUM_Format(&number, text, sizeof text);
@@ -99,7 +59,7 @@ const char* CategoryName(uint8_t category) {
 }
 
 int ListCommand(const AccountArguments& args) {
-  const AccountSession session(args.identity);
+  const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
   std::printf("%5s %10s %-31s %-20s %10s %10s %8s %8s %8s\n", "index", "ID", "name", "category", "rate", "dist rate",
               "min task", "min bill", "rounding");
@@ -111,7 +71,7 @@ int ListCommand(const AccountArguments& args) {
     int16_t rounding = 0, minTask = 0, minBill = 0;
     uint8_t category = 0;
     if (ACCT_Read(index, &id, name, &rate, &distanceRate, &rounding, &minTask, &minBill, &category) != 0) {
-      return Fail(QLM_EXIT_DAMAGED, "account " + std::to_string(index) + " cannot be read");
+      return QlmFail(QLM_EXIT_DAMAGED, "account " + std::to_string(index) + " cannot be read");
     }
     std::printf("%5d %10u %-31s %-20s %10s %10s %8d %8d %8d\n", index, id, name, CategoryName(category),
                 NumberText(rate).c_str(), NumberText(distanceRate).c_str(), minTask, minBill, rounding);
@@ -139,24 +99,24 @@ bool ParseCategory(const std::string& text, int16_t* category) {
 }
 
 int AddCommand(const AccountArguments& args) {
-  const AccountSession session(args.identity);
+  const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
   const AppPrefs& prefs = APP_Prefs();
   DecimalNumber rate = prefs.newAccountRate, distanceRate = prefs.newAccountDistRate;
-  if (args.rateGiven && !ParseRate(args.rate, &rate)) return Fail(QLM_EXIT_USAGE, "not a rate: '" + args.rate + "'");
+  if (args.rateGiven && !ParseRate(args.rate, &rate)) return QlmFail(QLM_EXIT_USAGE, "not a rate: '" + args.rate + "'");
   if (args.distanceRateGiven && !ParseRate(args.distanceRate, &distanceRate)) {
-    return Fail(QLM_EXIT_USAGE, "not a rate: '" + args.distanceRate + "'");
+    return QlmFail(QLM_EXIT_USAGE, "not a rate: '" + args.distanceRate + "'");
   }
   int16_t category = 0;
   if (args.categoryGiven && !ParseCategory(args.category, &category)) {
-    return Fail(kExitRefused, "no category '" + args.category + "'");
+    return QlmFail(kExitRefused, "no category '" + args.category + "'");
   }
   const int16_t minTask = args.minTaskGiven ? args.minTask : prefs.newAccountMinTask;
   const int16_t minBill = args.minBillGiven ? args.minBill : prefs.newAccountMinBill;
   const int16_t rounding = args.roundingGiven ? args.rounding : prefs.newAccountRounding;
   const uint32_t id =
       ACCT_Add(args.name.c_str(), &rate, &distanceRate, minTask, rounding, minBill, args.note.c_str(), category);
-  if (id == 0) return Fail(kExitRefused, "the account '" + args.name + "' was not added");
+  if (id == 0) return QlmFail(kExitRefused, "the account '" + args.name + "' was not added");
   std::printf("%u\n", id);
   return QLM_EXIT_OK;
 }
@@ -170,11 +130,11 @@ int QlmIdentityTake(int* argc, char** argv, int16_t* identity) {
     if (argument == "--") return -1;
     if (argument == kIdentityOption || argument.starts_with(std::string(kIdentityOption) + "=")) {
       const bool separate = argument == kIdentityOption;
-      if (separate && index + 1 >= *argc) return Fail(QLM_EXIT_USAGE, "--identity needs a number from 1 to 10");
+      if (separate && index + 1 >= *argc) return QlmFail(QLM_EXIT_USAGE, "--identity needs a number from 1 to 10");
       const std::string_view value =
           separate ? std::string_view(argv[index + 1]) : argument.substr(kIdentityOption.size() + 1);
       if (!ParseIdentity(value, identity)) {
-        return Fail(QLM_EXIT_USAGE, "--identity takes a number from 1 to 10, not '" + std::string(value) + "'");
+        return QlmFail(QLM_EXIT_USAGE, "--identity takes a number from 1 to 10, not '" + std::string(value) + "'");
       }
       RemoveArguments(argc, argv, index, separate ? 2 : 1);
       continue;

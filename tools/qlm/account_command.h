@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-// The identity the preferences last saved.
-constexpr int16_t QLM_IDENTITY_SAVED = -1;
+#include "data_session.h"
 
 // Takes "--identity N" and "--identity=N" (N from 1 to 10) out of the options
 // in front of the subcommand, since the platform's parser refuses every option

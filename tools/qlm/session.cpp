@@ -13,12 +13,23 @@
 namespace {
 
 std::map<FourCharCode, int32_t> g_answers;
+bool g_answerQuestions = false;
+QlmQuestions g_questions = QlmQuestions::kEscapeButton;
+
+int32_t ButtonOrNone(FourCharCode choice) { return choice == RES_ALERT_NO_CHOICE ? -1 : int32_t(choice); }
+
+int32_t QuestionAnswer(const ResAlert& alert) {
+  if (alert.buttonCount <= 1) return alert.buttonCount == 1 ? 0 : ButtonOrNone(alert.defaultButton);
+  return g_questions == QlmQuestions::kFirstButton ? 0 : ButtonOrNone(alert.escapeButton);
+}
+
+int32_t TableAnswer(const ResAlert& alert) {
+  const auto answer = g_answers.find(alert.name);
+  return answer != g_answers.end() ? answer->second : ButtonOrNone(alert.defaultButton);
+}
 
 int32_t AnswerAlert(const ResAlert& alert) {
-  const auto answer = g_answers.find(alert.name);
-  const int32_t button = answer != g_answers.end()                    ? answer->second
-                         : alert.defaultButton == RES_ALERT_NO_CHOICE ? -1
-                                                                      : int32_t(alert.defaultButton);
+  const int32_t button = g_answerQuestions ? QuestionAnswer(alert) : TableAnswer(alert);
   std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
                button);
   return button;
@@ -51,7 +62,15 @@ QlmSession::~QlmSession() {
   MEM_Shutdown();
 }
 
-void QlmAnswersSet(const std::map<FourCharCode, int32_t>& answers) { g_answers = answers; }
+void QlmAnswersSet(const std::map<FourCharCode, int32_t>& answers) {
+  g_answers = answers;
+  g_answerQuestions = false;
+}
+
+void QlmQuestionsSet(QlmQuestions answer) {
+  g_questions = answer;
+  g_answerQuestions = true;
+}
 
 bool QlmCodeParse(const std::string& text, FourCharCode* out) {
   if (text.size() != 4) return false;

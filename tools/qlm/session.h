@@ -27,6 +27,13 @@ class QlmSession {
 // error.
 void QlmAnswersSet(const std::map<FourCharCode, int32_t>& answers);
 
+// How the commands that work on the program's data answer the questions
+// their alerts ask (alerts of two buttons or more): the first button
+// (--yes) or the escape button (--no, and without either). An alert of one
+// button is acknowledged with it. Replaces the answers of QlmAnswersSet.
+enum class QlmQuestions { kFirstButton, kEscapeButton };
+void QlmQuestionsSet(QlmQuestions answer);
+
 // A four-character code from its text: exactly four characters.
 bool QlmCodeParse(const std::string& text, FourCharCode* out);
 // The code as text: its four characters, or $ and hexadecimal digits for

@@ -1,0 +1,30 @@
+// The library started on the program's own data, as the program starts:
+// for the commands that work on an identity's accounts and log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "session.h"
+
+// The identity the preferences last saved.
+constexpr int16_t QLM_IDENTITY_SAVED = -1;
+
+// "qlm: message" on standard error; returns status.
+int QlmFail(int status, const std::string& message);
+
+// Starts the library on the program that lies beside qlm (its name names
+// the data folder, its stream holds the shipped strings and alerts), loads
+// the preferences as the program's start does and chooses the identity.
+// Nothing is saved: the identity of the command line lasts for this run.
+class QlmDataSession {
+ public:
+  explicit QlmDataSession(int16_t identity);
+
+  // QLM_EXIT_OK when the library runs and the identity's account database
+  // opens; else the status, with the reason on standard error.
+  int Check() const;
+
+ private:
+  QlmSession session_;
+};
