@@ -192,6 +192,13 @@ ErrCode MoveRun(DbMoves& moves, const DbList& list, int32_t from, int32_t to, in
   return error;
 }
 
+// A file that could not grow the whole way goes back to its length: the
+// bytes it did grow by would otherwise lengthen its last record.
+ErrCode CutBack(FileRef* file, int32_t length) {
+  if (FILE_Size(file) != length) FILE_SetSize(file, length);
+  return ERR_FILE_DB_GROW;
+}
+
 }  // namespace
 
 ErrCode DB_InsertRecords(FileRef* file, uint16_t index, int32_t size, uint16_t count, const FileProgress* progress) {
@@ -216,7 +223,7 @@ ErrCode DB_InsertRecords(FileRef* file, uint16_t index, int32_t size, uint16_t c
   if (!FitsInFile(length + grow)) return ERR_FILE_DB_GROW;
   if (grow > length - data) {
     AppendZeros(file, int32_t(grow - (length - data)));
-    if (FILE_Size(file) < data + grow) return ERR_FILE_DB_GROW;
+    if (FILE_Size(file) < data + grow) return CutBack(file, length);
   }
   DbMoves moves{file, progress, int64_t(length - data) + (data - entry), 0};
   ErrCode error = Move(moves, data, int32_t(data + grow), length - data);
@@ -243,7 +250,7 @@ ErrCode DB_ResizeRecord(FileRef* file, uint16_t index, int32_t newSize, const Fi
   const int32_t data = entry.dataOffset;
   if (!FitsInFile(int64_t(length) + delta)) return ERR_FILE_DB_GROW;
   if (delta > 0 && int64_t(data) + newSize > length && FILE_SetSize(file, data + newSize) != ERR_NONE) {
-    return ERR_FILE_DB_GROW;
+    return CutBack(file, length);
   }
   const int32_t following = length - data - entry.size;
   DbMoves moves{file, progress, following, 0};

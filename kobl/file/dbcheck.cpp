@@ -116,6 +116,11 @@ ErrCode CheckOffset(const FaultText& fault, const ListShape& list, int32_t lengt
 // The list fits the file, and its data offsets run from the end of the list
 // to the end of the file, never backwards.
 ErrCode CheckList(const FaultText& fault, FileRef* file, const uint8_t* header, int32_t length) {
+  // The record operations' own verdict on the same rules, kept for the
+  // file's version: a sound list is read once for both. Only a damaged one
+  // is walked again here, for the words.
+  DbList sound;
+  if (DB_ListOf(file, &sound) == ERR_NONE) return ERR_NONE;
   const ListShape list = ShapeOf(header);
   if (list.end > length) {
     return fault.Say(ERR_FILE_NOT_DB, "record list of %ld entries runs past the end of the file (%ld bytes)",

@@ -1,8 +1,6 @@
 // The backup copy of the account database: making it, swapping it back,
 // and what a failed copy or rename leaves behind.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "accounts.h"
 #include "backup.h"
 #include "file_fixture.h"
+#include "growth_limit.h"
 #include "prefs.h"
 
 namespace {
@@ -17,28 +16,6 @@ namespace {
 constexpr char kLive[] = "Quillometer_Accounts.PDB";
 constexpr char kBackup[] = "Quillometer_Accounts2.PDB";
 constexpr char kScratch[] = "Quillometer_TempFile.PDB";
-
-// Growing any file past `limit` bytes fails while this lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit lowered = previous_;
-    lowered.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  sighandler_t previousHandler_;
-};
 
 class BackupTest : public FileLayerTest {
  protected:
@@ -126,7 +103,7 @@ TEST_F(BackupTest, AFailedCopyKeepsTheOldBackupWhole) {
   const std::string live = Bytes(kLive);
   ASSERT_GT(live.size(), backup.size() + 100);
   {
-    FileSizeLimit limit(backup.size() + 50);
+    GrowthLimit limit(backup.size() + 50);
     EXPECT_LT(ACCT_Backup(false), 0);
   }
   EXPECT_EQ(Bytes(kBackup), backup);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbase_fixture.h"
+#include "growth_limit.h"
 
 namespace {
 
@@ -192,6 +193,20 @@ TEST_F(DbStructureTest, AFullDatabaseTakesNoMoreRecords) {
   EXPECT_EQ(DB_InsertRecords(file_, 0, 1, 1, nullptr), ERR_FILE_DB_GROW);
   EXPECT_EQ(DB_NumRecords(file_), DB_MAX_RECORDS);
   EXPECT_EQ(Contents(kName), before);
+}
+
+// The file cannot grow the whole way: what did grow is cut off again, or
+// the last record would be longer by it.
+TEST_F(DbStructureTest, GrowingThatFailsLeavesTheFileAsItWas) {
+  Start(Numbered(3));
+  const std::string before = Contents(kName);
+  {
+    const GrowthLimit limit(before.size() + 20);
+    EXPECT_EQ(DB_InsertRecords(file_, 1, 100, 1, nullptr), ERR_FILE_DB_GROW);
+    EXPECT_EQ(DB_ResizeRecord(file_, 2, 200, nullptr), ERR_FILE_DB_GROW);
+  }
+  EXPECT_EQ(Contents(kName), before);
+  ExpectModel();
 }
 
 TEST_F(DbStructureTest, AnApplicationInfoBlockMovesWithTheListEnd) {

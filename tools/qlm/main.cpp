@@ -8,6 +8,7 @@
 
 #include "account_command.h"
 #include "exit_status.h"
+#include "log_command.h"
 #include "pdb_command.h"
 #include "plat/platform.h"
 #include "res_command.h"
@@ -40,13 +41,14 @@ int main(int argc, char** argv) {
   app.footer(
       "Options of the program come before the subcommand: --data DIR, --documents DIR,\n"
       "--card DIR, --clock 12|24, --now \"YYYY-MM-DD HH:MM[:SS]\", --verbose; --identity N (1 to 10)\n"
-      "chooses the identity whose accounts \"account\" works on.");
+      "chooses the identity whose accounts and log the commands work on.");
   app.name("qlm");
   app.require_subcommand(1);
   std::function<int()> run;
   QlmResCommandAdd(app, &run);
   QlmPdbCommandAdd(app, &run);
   QlmAccountCommandAdd(app, &run, identity);
+  QlmLogCommandsAdd(app, &run, identity);
 
   int status = Parse(app, argc, argv, next);
   if (status < 0) status = run();

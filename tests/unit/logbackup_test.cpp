@@ -1,0 +1,147 @@
+// The log's backup copy, the two menu commands over both databases, and
+// the purge of old entries, on temporary folders with a set clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "accounts.h"
+#include "file/dbase.h"
+#include "file_fixture.h"
+#include "history/log.h"
+#include "history/logbackup.h"
+#include "machine/timesecs.h"
+#include "prefs.h"
+
+namespace {
+
+constexpr char kLogFile[] = "Quillometer_History.PDB";
+constexpr char kLogBackup[] = "Quillometer_History2.PDB";
+constexpr uint32_t kAlpha = 0x1000;
+constexpr TimeSecs kDay = 86400;
+
+struct Record {
+  TimeSecs start;
+  uint32_t accountId;
+  bool operator==(const Record&) const = default;
+};
+
+class LogBackupTest : public FileLayerTest {
+ protected:
+  void SetUp() override {
+    FileLayerTest::SetUp();
+    if (HasFatalFailure()) return;
+    APP_PrefsReset(480);
+    ACCT_CacheFlush();
+    PLAT_ClockSet(PlatCalendar{2026, 6, 0, 15, 9, 30, 0, 0});
+    today_ = TIME_Now() - TIME_Now() % kDay;
+  }
+
+  static void Write(const std::vector<Record>& records) {
+    FileRef* log = nullptr;
+    ASSERT_EQ(LOG_Open(&log), 0);
+    while (DB_NumRecords(log) > 0) ASSERT_EQ(DB_DeleteRecords(log, 0, DB_NumRecords(log), nullptr), ERR_NONE);
+    for (const Record& record : records) {
+      const uint16_t index = DB_NumRecords(log);
+      LogEntry entry{record.start, record.accountId, 0, LOG_NO_EXPENSE, 0, 0};
+      uint8_t bytes[LOG_FIXED_SIZE + 1];
+      LOG_PackRecord(&entry, "", bytes);
+      ASSERT_EQ(DB_InsertRecords(log, index, LOG_RecordSize(""), 1, nullptr), ERR_NONE);
+      ASSERT_EQ(DB_WriteRecord(log, index, 0, 0, bytes), ERR_NONE);
+    }
+    LOG_Close(&log);
+  }
+
+  static std::vector<Record> Read() {
+    std::vector<Record> records;
+    FileRef* log = nullptr;
+    if (LOG_Open(&log) != 0) return records;
+    for (int32_t i = 0; i < DB_NumRecords(log); ++i) {
+      Record record{};
+      LOG_ReadTimes(log, i, &record.start, &record.accountId);
+      records.push_back(record);
+    }
+    LOG_Close(&log);
+    return records;
+  }
+
+  TimeSecs today_ = 0;
+};
+
+TEST_F(LogBackupTest, BackupAndRestoreSwapTheLogWithItsCopy) {
+  Write({{today_ + 3600, kAlpha}});
+  EXPECT_EQ(LOG_Backup(false), 1);
+  EXPECT_EQ(ReadFile(ProgramFolder() / kLogBackup), ReadFile(ProgramFolder() / kLogFile));
+  Write({{today_ + 3600, kAlpha}, {today_ + 7200, 0}});
+  EXPECT_EQ(LOG_Backup(true), 1);
+  EXPECT_EQ(LOG_Backup(true), 2);
+}
+
+TEST_F(LogBackupTest, RestoringWithoutAnyBackupFailsForBoth) {
+  Write({{today_ + 3600, kAlpha}});
+  EXPECT_FALSE(LOG_RestoreBackups());
+  EXPECT_EQ(Read(), (std::vector<Record>{{today_ + 3600, kAlpha}}));
+}
+
+TEST_F(LogBackupTest, SavingBacksUpBothDatabases) {
+  const DecimalNumber rate{};
+  ASSERT_NE(ACCT_Add("Alpha", &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
+  Write({{today_ + 3600, kAlpha}});
+  EXPECT_TRUE(LOG_SaveBackups());
+  EXPECT_TRUE(fs::exists(ProgramFolder() / "Quillometer_Accounts2.PDB"));
+  EXPECT_TRUE(fs::exists(ProgramFolder() / kLogBackup));
+  EXPECT_TRUE(LOG_RestoreBackups());
+  EXPECT_EQ(ACCT_Count(), 1);
+}
+
+struct PurgeCase {
+  const char* what;
+  uint16_t days;
+  std::vector<std::pair<int64_t, uint32_t>> before;  // seconds from today's midnight, account
+  int32_t purged;
+  std::vector<std::pair<int64_t, uint32_t>> after;
+};
+
+class LogPurgeTest : public LogBackupTest, public ::testing::WithParamInterface<PurgeCase> {
+ protected:
+  std::vector<Record> Records(const std::vector<std::pair<int64_t, uint32_t>>& list) const {
+    std::vector<Record> records;
+    for (const auto& [offset, account] : list) records.push_back({TimeSecs(int64_t(today_) + offset), account});
+    return records;
+  }
+};
+
+TEST_P(LogPurgeTest, KeepsWhatStartsAfterTheCutoff) {
+  const PurgeCase& c = GetParam();
+  Write(Records(c.before));
+  EXPECT_EQ(LOG_PurgeOlderThan(c.days), c.purged) << c.what;
+  EXPECT_EQ(Read(), Records(c.after)) << c.what;
+}
+
+constexpr int64_t D = kDay;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogPurgeTest,
+    ::testing::Values(
+        PurgeCase{"an activity begun before the cutoff goes, with the stop it leaves at the front",
+                  90,
+                  {{-100 * D, kAlpha}, {-91 * D, kAlpha}, {-89 * D, 0}, {-10 * D, kAlpha}},
+                  2,
+                  {{-10 * D, kAlpha}}},
+        PurgeCase{"a record exactly at the cutoff goes",
+                  90,
+                  {{-90 * D, kAlpha}, {-90 * D + 1, kAlpha}},
+                  1,
+                  {{-90 * D + 1, kAlpha}}},
+        PurgeCase{"nothing older than the cutoff", 90, {{-5 * D, kAlpha}, {-4 * D, 0}}, 0,
+                  {{-5 * D, kAlpha}, {-4 * D, 0}}},
+        PurgeCase{"0 days: everything before today's midnight",
+                  0,
+                  {{-2 * D, kAlpha}, {-1, kAlpha}, {60, 0}, {120, kAlpha}},
+                  2,
+                  {{120, kAlpha}}},
+        PurgeCase{"more days than the clock has seen purge nothing", 65535, {{-D, kAlpha}}, 0, {{-D, kAlpha}}},
+        PurgeCase{"an empty log", 90, {}, 0, {}}),
+    [](const ::testing::TestParamInfo<PurgeCase>& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace
