@@ -279,7 +279,7 @@ ErrCode DB_RecordInfo(FileRef* file, uint16_t index, uint8_t* attributes, int32_
 
 int32_t DB_RecordSize(FileRef* file, uint16_t index) {
   int32_t dataOffset = 0, size = 0;
-  if (DB_QuickEntry(file, index, &dataOffset, &size)) return size;
+  if (DB_WindowEntry(file, index, &dataOffset, &size) || DB_QuickEntry(file, index, &dataOffset, &size)) return size;
   DbList list;
   DbEntry entry;
   return DB_RecordEntry(file, index, &list, &entry) == ERR_NONE ? entry.size : -1;

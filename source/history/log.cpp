@@ -1,6 +1,7 @@
 #include "history/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,6 +59,26 @@ bool WriteAccounts(FileRef* file, const std::vector<uint16_t>& indexes, size_t c
   return true;
 }
 
+// A record read whole for the interval walk; its note ends in a NUL even
+// when the record's own does not. Before the first read it is a stop
+// marker with an empty note.
+struct WalkRecord {
+  LogEntry entry{};
+  std::vector<uint8_t> bytes;
+
+  bool Read(FileRef* file, int32_t index) {
+    const int32_t size = DB_RecordSize(file, uint16_t(index));
+    if (size < LOG_FIXED_SIZE) return false;
+    if (bytes.size() <= size_t(size)) bytes.resize(size_t(size) + 1);
+    if (DB_ReadRecord(file, uint16_t(index), 0, size, bytes.data()) != ERR_NONE) return false;
+    bytes[size_t(size)] = 0;
+    LOG_UnpackFixed(&entry, bytes.data());
+    return true;
+  }
+
+  const char* Note() const { return bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data() + LOG_FIXED_SIZE); }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -68,10 +89,18 @@ void LOG_PackFixed(const LogEntry* entry, uint8_t* record) {
   NUM_PackRecord(record, LOG_FIXED_SIZE, entry, kFixedFields, kFixedFieldCount);
 }
 
+// Field by field rather than through the table-driven unpacker: every pass
+// of a report unpacks every record of its range.
 void LOG_UnpackFixed(LogEntry* entry, const uint8_t* record) {
   if (!entry) return;
   *entry = LogEntry{};
-  if (record) NUM_UnpackRecord(entry, record, LOG_FIXED_SIZE, kFixedFields, kFixedFieldCount);
+  if (!record) return;
+  entry->startTime = LOG_Big32(record);
+  entry->accountId = LOG_Big32(record + 4);
+  entry->reserved = LOG_Big32(record + 8);
+  NUM_FromRecord(&entry->expense, record + offsetof(LogEntry, expense));
+  entry->distance = int32_t(LOG_Big32(record + offsetof(LogEntry, distance)));
+  entry->code = LOG_Big32(record + offsetof(LogEntry, code));
 }
 
 int32_t LOG_RecordSize(const char* note) { return LOG_FIXED_SIZE + int32_t(note ? std::strlen(note) : 0) + 1; }
@@ -195,27 +224,30 @@ void LOG_ForEachInterval(TimeSecs from, TimeSecs to, LogIntervalFn step, int32_t
   const TimeSecs firstMidnight = from - from % kSecondsPerDay;
   // The midnight after the last day may lie past the range of TimeSecs.
   const uint64_t lastMidnight = uint64_t(to - to % kSecondsPerDay) + kSecondsPerDay;
-  const int32_t before = LOG_UpperBound(log.file(), firstMidnight);
-  LogEntry previous{};
-  std::string previousNote, note;
-  std::vector<uint8_t> buffer;
-  for (int32_t index = std::max(before - 1, 0); index < log.count(); ++index) {
-    LogEntry entry;
-    if (!LOG_ReadWhole(log.file(), index, &entry, &note, &buffer)) continue;
-    if (previous.accountId != LOG_STOP) {
-      step(previous.startTime, entry.startTime, previous.accountId, &previous.expense, previous.distance,
-           previous.code, previousNote.c_str(), passValue, passPointer);
+  const int32_t count = log.count();
+  // The reports walk the range once per account: each record is read once
+  // into one of two slots, and the slots change places rather than their
+  // contents being copied.
+  std::array<WalkRecord, 2> slots;
+  WalkRecord* previous = &slots[0];
+  WalkRecord* current = &slots[1];
+  for (int32_t index = std::max(LOG_UpperBound(log.file(), firstMidnight) - 1, 0); index < count; ++index) {
+    if (!current->Read(log.file(), index)) continue;
+    const LogEntry& ended = previous->entry;
+    if (ended.accountId != LOG_STOP) {
+      step(ended.startTime, current->entry.startTime, ended.accountId, &ended.expense, ended.distance, ended.code,
+           previous->Note(), passValue, passPointer);
     }
-    previous = entry;
-    previousNote.swap(note);
-    if (entry.startTime >= lastMidnight) {
-      previous.accountId = LOG_STOP;
+    std::swap(previous, current);
+    if (previous->entry.startTime >= lastMidnight) {
+      previous->entry.accountId = LOG_STOP;
       break;
     }
   }
-  if (previous.accountId != LOG_STOP) {
-    step(previous.startTime, 0, previous.accountId, &previous.expense, previous.distance, previous.code,
-         previousNote.c_str(), passValue, passPointer);
+  const LogEntry& last = previous->entry;
+  if (last.accountId != LOG_STOP) {
+    step(last.startTime, 0, last.accountId, &last.expense, last.distance, last.code, previous->Note(), passValue,
+         passPointer);
   }
 }
 

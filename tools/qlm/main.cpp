@@ -10,6 +10,7 @@
 #include "exit_status.h"
 #include "log_command.h"
 #include "pdb_command.h"
+#include "report_command.h"
 #include "plat/platform.h"
 #include "res_command.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   QlmPdbCommandAdd(app, &run);
   QlmAccountCommandAdd(app, &run, identity);
   QlmLogCommandsAdd(app, &run, identity);
+  QlmReportCommandAdd(app, &run, identity);
 
   int status = Parse(app, argc, argv, next);
   if (status < 0) status = run();
