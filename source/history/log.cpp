@@ -63,14 +63,20 @@ bool WriteAccounts(FileRef* file, const std::vector<uint16_t>& indexes, size_t c
 // when the record's own does not. Before the first read it is a stop
 // marker with an empty note.
 struct WalkRecord {
+  static constexpr size_t kFirstCapacity = 256;  // most records and their notes fit
+
   LogEntry entry{};
   std::vector<uint8_t> bytes;
 
   bool Read(FileRef* file, int32_t index) {
-    const int32_t size = DB_RecordSize(file, uint16_t(index));
-    if (size < LOG_FIXED_SIZE) return false;
-    if (bytes.size() <= size_t(size)) bytes.resize(size_t(size) + 1);
-    if (DB_ReadRecord(file, uint16_t(index), 0, size, bytes.data()) != ERR_NONE) return false;
+    if (bytes.empty()) bytes.resize(kFirstCapacity);
+    int32_t size = 0;
+    ErrCode error = DB_ReadWholeRecord(file, uint16_t(index), bytes.data(), int32_t(bytes.size()) - 1, &size);
+    if (error != ERR_NONE && size >= int32_t(bytes.size())) {
+      bytes.resize(size_t(size) + 1);
+      error = DB_ReadWholeRecord(file, uint16_t(index), bytes.data(), size, &size);
+    }
+    if (error != ERR_NONE || size < LOG_FIXED_SIZE) return false;
     bytes[size_t(size)] = 0;
     LOG_UnpackFixed(&entry, bytes.data());
     return true;
@@ -98,7 +104,8 @@ void LOG_UnpackFixed(LogEntry* entry, const uint8_t* record) {
   entry->startTime = LOG_Big32(record);
   entry->accountId = LOG_Big32(record + 4);
   entry->reserved = LOG_Big32(record + 8);
-  NUM_FromRecord(&entry->expense, record + offsetof(LogEntry, expense));
+  const uint8_t* expense = record + offsetof(LogEntry, expense);
+  entry->expense = DecimalNumber{LOG_Big32(expense), int16_t((expense[4] << 8) | expense[5]), expense[6], expense[7]};
   entry->distance = int32_t(LOG_Big32(record + offsetof(LogEntry, distance)));
   entry->code = LOG_Big32(record + offsetof(LogEntry, code));
 }
