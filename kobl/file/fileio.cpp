@@ -307,14 +307,14 @@ bool SameFile(const FileRef& a, const FileRef& b) {
   return a.pathHash == b.pathHash && std::strcmp(a.path, b.path) == 0;
 }
 
+size_t SlotOf(int32_t at) { return size_t(at / FILE_PAGE_SIZE) % FILE_PAGE_COUNT; }
+
 FilePage* PageHolding(FilePages& pages, int32_t at) {
-  FilePage* last = &pages.pages[pages.lastHit];
-  if (last->base >= 0 && at >= last->base && at < last->base + last->valid) return last;
-  for (size_t i = 0; i < FILE_PAGE_COUNT; ++i) {
-    FilePage& page = pages.pages[i];
-    if (page.base >= 0 && at >= page.base && at < page.base + page.valid) {
-      pages.lastHit = i;
-      return &page;
+  for (const size_t slot : {pages.lastHit, SlotOf(at)}) {
+    FilePage* page = &pages.pages[slot];
+    if (page->base >= 0 && at >= page->base && at < page->base + page->valid) {
+      pages.lastHit = slot;
+      return page;
     }
   }
   return nullptr;
@@ -326,20 +326,33 @@ FilePages* PagesOf(FileRef& file) {
     file.pagesUnavailable = true;
     return nullptr;
   }
-  for (FilePage& page : file.pages->pages) page = FilePage{-1, 0, 0};
-  file.pages->clock = 0;
+  for (FilePage& page : file.pages->pages) page = FilePage{-1, 0};
+  std::fill(std::begin(file.pages->bytes), std::end(file.pages->bytes), nullptr);
   file.pages->lastHit = 0;
   return file.pages;
 }
 
-// Reads the page that holds `at` from the platform; null when the
-// platform fails.
-FilePage* FillPage(FileRef& file, FilePages& pages, int32_t at) {
-  size_t victim = 0;
-  for (size_t i = 1; i < FILE_PAGE_COUNT; ++i) {
-    if (pages.pages[i].lastUse < pages.pages[victim].lastUse) victim = i;
+void FreePages(FileRef& file) {
+  if (!file.pages) return;
+  for (uint8_t*& bytes : file.pages->bytes) {
+    if (bytes) MEM_Free(&bytes, 0, MEM_HERE);
   }
-  FilePage& page = pages.pages[victim];
+  MEM_Free(&file.pages, 0, MEM_HERE);
+}
+
+// The bytes of the slot that the page holding `at` goes into; null when
+// they cannot be allocated (the read then goes to the platform).
+uint8_t* SlotBytes(FilePages& pages, int32_t at) {
+  uint8_t*& bytes = pages.bytes[SlotOf(at)];
+  if (!bytes && MEM_Alloc(&bytes, FILE_PAGE_SIZE, 0, 0, 0, MEM_HERE) != ERR_NONE) bytes = nullptr;
+  return bytes;
+}
+
+// Reads the page that holds `at` from the platform into its slot, whose
+// bytes exist; null when the platform fails.
+FilePage* FillPage(FileRef& file, FilePages& pages, int32_t at) {
+  const size_t slot = SlotOf(at);
+  FilePage& page = pages.pages[slot];
   page.base = -1;
   const int32_t base = at - at % FILE_PAGE_SIZE;
   const int32_t wanted = file.position;
@@ -347,11 +360,11 @@ FilePage* FillPage(FileRef& file, FilePages& pages, int32_t at) {
   const bool synced = SyncPlatform(file);
   file.position = wanted;
   if (!synced) return nullptr;
-  const int64_t got = PLAT_FileRead(file.handle, pages.bytes[victim], FILE_PAGE_SIZE);
+  const int64_t got = PLAT_FileRead(file.handle, pages.bytes[slot], FILE_PAGE_SIZE);
   if (got < 0) return nullptr;
   file.platformPosition = FitsOrUnknown(int64_t(base) + got);
-  page = FilePage{base, int32_t(got), ++pages.clock};
-  pages.lastHit = victim;
+  page = FilePage{base, int32_t(got)};
+  pages.lastHit = slot;
   return &page;
 }
 
@@ -362,7 +375,7 @@ int64_t ReadThroughPages(FileRef& file, FilePages& pages, uint8_t* out, int32_t 
   while (done < n) {
     const int32_t at = file.position + done;
     FilePage* page = PageHolding(pages, at);
-    if (!page && n - done >= FILE_DIRECT_READ_MIN) {
+    if (!page && (n - done >= FILE_DIRECT_READ_MIN || !SlotBytes(pages, at))) {
       const int32_t wanted = file.position;
       file.position = at;
       const bool synced = SyncPlatform(file);
@@ -378,7 +391,6 @@ int64_t ReadThroughPages(FileRef& file, FilePages& pages, uint8_t* out, int32_t 
     if (available <= 0) break;  // the end of the file
     const int32_t take = std::min(available, n - done);
     std::memcpy(out + done, pages.bytes[page - pages.pages] + (at - page->base), size_t(take));
-    page->lastUse = ++pages.clock;
     done += take;
   }
   return done;
@@ -728,7 +740,7 @@ void FILE_Close(FileRef** var) {
     UnlinkLive(*state, *file);
   }
   PLAT_FileClose(file->handle);
-  MEM_Free(&file->pages, 0, MEM_HERE);
+  FreePages(*file);
   MEM_Free(var, 0, MEM_HERE);
 }
 
@@ -761,7 +773,6 @@ int32_t FILE_ReadAtSlowly(FileRef* file, int32_t at, void* buffer, int32_t n) {
   FilePage* page = pages ? PageHolding(*pages, at) : nullptr;
   if (page && FILE_PageHolds(*page, at, n)) {
     std::memcpy(buffer, pages->bytes[page - pages->pages] + (at - page->base), size_t(n));
-    page->lastUse = ++pages->clock;
     return n;
   }
   const int32_t position = KnownPosition(*file);

@@ -15,27 +15,28 @@ constexpr size_t FILE_OPEN_SLOTS = 10;
 constexpr int16_t FILE_PLATFORM_VOLUMES = 3;  // application data, documents, card
 constexpr size_t FILE_LISTED_NAME_MAX = 79;   // longer entries are not listed
 
-// Reads of platform files go through a few aligned pages per file. A pass
-// over a database alternates between its record list and its data, so
-// there are pages for more than one place at a time; larger reads go
-// straight to the platform.
+// Reads of platform files go through aligned pages, each kept in the slot
+// of its page number modulo FILE_PAGE_COUNT. A file of up to 4 MB (a log of
+// many years) thus stays whole in memory while it is open, and the record
+// list and the data of a pass never push each other out: a report's passes
+// over the log read it from the platform once. A slot's bytes are
+// allocated when it is first filled; larger reads go straight to the
+// platform.
 constexpr int32_t FILE_PAGE_SIZE = 32768;
-constexpr size_t FILE_PAGE_COUNT = 4;
+constexpr size_t FILE_PAGE_COUNT = 128;
 constexpr int32_t FILE_DIRECT_READ_MIN = 8192;
 
 struct FilePage {
-  int32_t base;      // file offset of the first byte, -1 when the page is empty
-  int32_t valid;     // bytes read from the file (fewer than a page at its end)
-  uint32_t lastUse;
+  int32_t base;   // file offset of the first byte, -1 when the page is empty
+  int32_t valid;  // bytes read from the file (fewer than a page at its end)
 };
 
 // Allocated at a file's first buffered read; written through, so it always
 // holds the bytes the file holds.
 struct FilePages {
   FilePage pages[FILE_PAGE_COUNT];
-  uint32_t clock;
   size_t lastHit;
-  uint8_t bytes[FILE_PAGE_COUNT][FILE_PAGE_SIZE];
+  uint8_t* bytes[FILE_PAGE_COUNT];  // FILE_PAGE_SIZE bytes each, null until used
 };
 
 // The database layer's two caches, one of each for the whole program
@@ -155,7 +156,6 @@ inline bool FILE_ReadFromLastPage(FileRef* file, int32_t at, void* buffer, int32
   FilePage& page = pages->pages[pages->lastHit];
   if (!FILE_PageHolds(page, at, n)) return false;
   std::memcpy(buffer, pages->bytes[pages->lastHit] + (at - page.base), size_t(n));
-  page.lastUse = ++pages->clock;
   return true;
 }
 
