@@ -13,6 +13,7 @@ struct PlatBackend {
   void (*windowClose)();
   void (*windowRaise)();
   void (*present)();  // shows the screen pixels
+  void (*presentArea)(int x, int y, int width, int height);  // an area inside the screen
   // Moves waiting input into the event queue, waiting at most waitMs for
   // the first of it.
   void (*pump)(uint32_t waitMs);

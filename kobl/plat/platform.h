@@ -125,6 +125,15 @@ void PLAT_WindowRaise();
 // The screen's pixels, 0x00RRGGBB, row after row; null without a window.
 uint32_t* PLAT_ScreenPixels(int* width, int* height, int* pitchInPixels);
 void PLAT_ScreenPresent();
+// Shows only that area of the screen's pixels (cut to the screen); the rest
+// of the window keeps what it shows, so a small change never redraws the
+// whole window.
+void PLAT_ScreenPresentArea(int x, int y, int width, int height);
+
+// Writes 0x00RRGGBB pixels, pitchInPixels apart from row to row, as an RGB
+// PNG file at a native path (screenshots and test pictures). False when the
+// file cannot be written.
+bool PLAT_PngWrite(const char* path, const uint32_t* pixels, int width, int height, int pitchInPixels);
 
 // ---------------------------------------------------------------------------
 // Events

@@ -1,20 +1,31 @@
 // The headless backend: no window, a screen in memory, the settable clock,
-// and input read from a script, one command per line. A "wait MS" lets the
-// program run for MS milliseconds of the clock; the end of the script, or
-// "quit", asks the program to close.
+// and input read from a script, one command per line. Pen and key commands
+// put the events a window would send into the event queue; "wait MS" lets
+// the program run for MS milliseconds of the clock; "shot FILE" writes the
+// screen as a PNG file; the end of the script, or "quit", asks the program
+// to close.
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "plat/backend.h"
 #include "plat/internal.h"
 
 namespace {
+
+// The events of one script command that a window would send at different
+// moments: each group is queued by its own pump, so that the program sees
+// the pen down (or the key held) before it is released.
+using EventGroup = std::vector<PlatEvent>;
 
 struct HeadlessState {
   std::unique_ptr<std::ifstream> file;
@@ -23,7 +34,16 @@ struct HeadlessState {
   bool ended = false;              // the script asked to close, ended or failed
   uint32_t waitUntil = 0;          // the clock tick a "wait" runs to
   bool waiting = false;
+  std::deque<EventGroup> later;    // groups still to queue, in order
+  bool tappedBefore = false;       // a pen went down before, at lastTap*
+  uint32_t lastTapTicks = 0;
+  int32_t lastTapX = 0, lastTapY = 0;
 };
+
+// A pen-down this close to the previous one in time and place is a double
+// tap, as the window system's double click.
+constexpr uint32_t kDoubleTapMs = 500;
+constexpr int32_t kDoubleTapDistance = 32;
 
 HeadlessState g_headless;
 volatile std::sig_atomic_t g_closeSignal = 0;
@@ -71,13 +91,229 @@ void CommandQuit(std::istringstream& args) {
   QueueClose();
 }
 
+PlatEvent MakeEvent(PlatEventKind kind, int32_t x = 0, int32_t y = 0, uint32_t key = 0, uint32_t modifiers = 0) {
+  PlatEvent event{};
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.key = key;
+  event.modifiers = modifiers;
+  return event;
+}
+
+void QueueGroup(const EventGroup& group) {
+  for (const PlatEvent& event : group) PLAT_EventQueue(event);
+}
+
+// Queues the first group now and keeps the others for the following pumps.
+void QueueSteps(std::vector<EventGroup> steps) {
+  if (steps.empty()) return;
+  QueueGroup(steps.front());
+  g_headless.later.insert(g_headless.later.end(), steps.begin() + 1, steps.end());
+}
+
+// "X Y": a point on the screen and nothing after it.
+bool ParsePoint(std::istringstream& args, int32_t* x, int32_t* y) {
+  long long px = -1, py = -1;
+  std::string rest;
+  if (!(args >> px >> py) || (args >> rest)) return false;
+  if (px < 0 || py < 0 || px >= PLAT_ScreenWidth() || py >= PLAT_ScreenHeight()) return false;
+  *x = int32_t(px);
+  *y = int32_t(py);
+  return true;
+}
+
+bool PointOrError(std::istringstream& args, const char* command, int32_t* x, int32_t* y) {
+  if (ParsePoint(args, x, y)) return true;
+  ScriptError(std::string(command) + " needs X and Y inside the " + std::to_string(PLAT_ScreenWidth()) + "x" +
+              std::to_string(PLAT_ScreenHeight()) + " screen");
+  return false;
+}
+
+PlatEvent PenDown(int32_t x, int32_t y) {
+  PlatEvent event = MakeEvent(PLAT_EV_PEN_DOWN, x, y);
+  const uint32_t now = PLAT_Ticks();
+  event.doubleTap = g_headless.tappedBefore && now - g_headless.lastTapTicks <= kDoubleTapMs &&
+                    std::abs(x - g_headless.lastTapX) <= kDoubleTapDistance &&
+                    std::abs(y - g_headless.lastTapY) <= kDoubleTapDistance;
+  g_headless.tappedBefore = true;
+  g_headless.lastTapTicks = now;
+  g_headless.lastTapX = x;
+  g_headless.lastTapY = y;
+  return event;
+}
+
+// The point of a pen command, when the pen is down or up as the command
+// needs. A command runs only once the groups of the one before are all
+// queued, so the queue's pen state is the script's.
+bool PenPoint(std::istringstream& args, const char* command, bool needsPenDown, int32_t* x, int32_t* y) {
+  if (!PointOrError(args, command, x, y)) return false;
+  if (PLAT_PenIsDown(nullptr, nullptr) == needsPenDown) return true;
+  ScriptError(std::string(command) + (needsPenDown ? " needs the pen down" : " while the pen is down"));
+  return false;
+}
+
+void CommandTap(std::istringstream& args) {
+  int32_t x = 0, y = 0;
+  if (PenPoint(args, "tap", false, &x, &y)) QueueSteps({{PenDown(x, y)}, {MakeEvent(PLAT_EV_PEN_UP, x, y)}});
+}
+
+void CommandDown(std::istringstream& args) {
+  int32_t x = 0, y = 0;
+  if (PenPoint(args, "down", false, &x, &y)) QueueSteps({{PenDown(x, y)}});
+}
+
+void CommandMove(std::istringstream& args) {
+  int32_t x = 0, y = 0;
+  if (PenPoint(args, "move", true, &x, &y)) QueueSteps({{MakeEvent(PLAT_EV_PEN_MOVE, x, y)}});
+}
+
+void CommandUp(std::istringstream& args) {
+  int32_t x = 0, y = 0;
+  if (PenPoint(args, "up", true, &x, &y)) QueueSteps({{MakeEvent(PLAT_EV_PEN_UP, x, y)}});
+}
+
+struct KeyName {
+  std::string_view name;
+  uint32_t virtualKey;
+  uint32_t character;  // sent beside the key event, as the keyboard does; 0 for none
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"backspace", PLAT_VK_BACK, 8},    {"tab", PLAT_VK_TAB, 9},           {"enter", PLAT_VK_RETURN, 13},
+    {"return", PLAT_VK_RETURN, 13},    {"escape", PLAT_VK_ESCAPE, 27},    {"esc", PLAT_VK_ESCAPE, 27},
+    {"space", PLAT_VK_SPACE, ' '},     {"pageup", PLAT_VK_PAGE_UP, 0},    {"pagedown", PLAT_VK_PAGE_DOWN, 0},
+    {"end", PLAT_VK_END, 0},           {"home", PLAT_VK_HOME, 0},         {"left", PLAT_VK_LEFT, 0},
+    {"up", PLAT_VK_UP, 0},             {"right", PLAT_VK_RIGHT, 0},       {"down", PLAT_VK_DOWN, 0},
+    {"select", PLAT_VK_SELECT, 0},     {"delete", PLAT_VK_DELETE, 0},     {"apps", PLAT_VK_APPS, 0},
+    {"f1", PLAT_VK_F1, 0},             {"f2", PLAT_VK_F1 + 1, 0},         {"f3", PLAT_VK_F1 + 2, 0},
+    {"f4", PLAT_VK_F1 + 3, 0},         {"f5", PLAT_VK_F5, 0},
+};
+
+struct Modifier {
+  std::string_view name;
+  uint32_t flag;
+  uint32_t virtualKey;
+};
+
+constexpr Modifier kModifiers[] = {
+    {"shift", PLAT_MOD_SHIFT, PLAT_VK_LSHIFT},
+    {"ctrl", PLAT_MOD_CONTROL, PLAT_VK_LCONTROL},
+    {"alt", PLAT_MOD_ALT, PLAT_VK_LALT},
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+// A key of "NAME", "A" to "Z" or "0" to "9": its virtual key and the
+// character it types with these modifiers. False for an unknown name.
+bool LookUpKey(const std::string& name, uint32_t modifiers, uint32_t* virtualKey, uint32_t* character) {
+  const std::string lower = Lower(name);
+  const unsigned char first = static_cast<unsigned char>(lower.empty() ? 0 : lower[0]);
+  if (lower.size() == 1 && std::isalnum(first)) {
+    const bool letter = std::isalpha(first);
+    *virtualKey = uint32_t(std::toupper(first));
+    if (modifiers & PLAT_MOD_CONTROL) {
+      *character = letter ? *virtualKey - 'A' + 1 : 0;
+    } else if (modifiers & PLAT_MOD_ALT) {
+      *character = 0;
+    } else {
+      *character = letter && !(modifiers & PLAT_MOD_SHIFT) ? uint32_t(first) : *virtualKey;
+    }
+    return true;
+  }
+  for (const KeyName& key : kKeyNames) {
+    if (key.name == lower) {
+      *virtualKey = key.virtualKey;
+      *character = key.character == ' ' && (modifiers & (PLAT_MOD_CONTROL | PLAT_MOD_ALT)) ? 0 : key.character;
+      return true;
+    }
+  }
+  return false;
+}
+
+// "key [MODIFIER+]...NAME": the modifiers go down first and up last, as
+// fingers on a keyboard do.
+void CommandKey(std::istringstream& args) {
+  std::string keys, rest;
+  if (!(args >> keys) || (args >> rest)) {
+    ScriptError("key needs one key name, such as Enter, Ctrl+S or F1");
+    return;
+  }
+  uint32_t modifiers = 0;
+  std::vector<uint32_t> held;
+  size_t plus = 0;
+  while ((plus = keys.find('+')) != std::string::npos && plus + 1 < keys.size()) {
+    const std::string name = Lower(keys.substr(0, plus));
+    const auto modifier = std::find_if(std::begin(kModifiers), std::end(kModifiers),
+                                       [&](const Modifier& m) { return m.name == name; });
+    if (modifier == std::end(kModifiers)) {
+      ScriptError("unknown modifier '" + keys.substr(0, plus) + "'");
+      return;
+    }
+    modifiers |= modifier->flag;
+    held.push_back(modifier->virtualKey);
+    keys.erase(0, plus + 1);
+  }
+  uint32_t virtualKey = 0, character = 0;
+  if (!LookUpKey(keys, modifiers, &virtualKey, &character)) {
+    ScriptError("unknown key '" + keys + "'");
+    return;
+  }
+  EventGroup press, release;
+  for (const uint32_t key : held) press.push_back(MakeEvent(PLAT_EV_KEY_DOWN, 0, 0, key, modifiers));
+  press.push_back(MakeEvent(PLAT_EV_KEY_DOWN, 0, 0, virtualKey, modifiers));
+  if (character) press.push_back(MakeEvent(PLAT_EV_CHAR, 0, 0, character, modifiers));
+  release.push_back(MakeEvent(PLAT_EV_KEY_UP, 0, 0, virtualKey, modifiers));
+  for (auto key = held.rbegin(); key != held.rend(); ++key) {
+    release.push_back(MakeEvent(PLAT_EV_KEY_UP, 0, 0, *key, modifiers));
+  }
+  QueueSteps({press, release});
+}
+
+// "type TEXT": the text after one blank, as characters typed without keys
+// (UTF-8 in the script, 16-bit characters in the events).
+void CommandType(std::istringstream& args) {
+  std::string text;
+  std::getline(args, text);
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  if (text.empty()) {
+    ScriptError("type needs a text");
+    return;
+  }
+  std::vector<PlatChar> units(text.size() + 1);
+  const size_t count = PLAT_Utf16FromUtf8(text, units.data(), units.size());
+  EventGroup typed;
+  for (size_t i = 0; i < count; ++i) typed.push_back(MakeEvent(PLAT_EV_CHAR, 0, 0, units[i]));
+  QueueSteps({typed});
+}
+
+void CommandShot(std::istringstream& args) {
+  std::string path, rest;
+  if (!(args >> path) || (args >> rest)) {
+    ScriptError("shot needs one file name");
+    return;
+  }
+  int width = 0, height = 0, pitch = 0;
+  const uint32_t* pixels = PLAT_ScreenPixels(&width, &height, &pitch);
+  if (!pixels) {
+    ScriptError("shot: the screen is not open");
+    return;
+  }
+  if (!PLAT_PngWrite(path.c_str(), pixels, width, height, pitch)) ScriptError("shot: cannot write " + path);
+}
+
 struct Command {
   std::string_view name;
   void (*run)(std::istringstream& args);
 };
 
 constexpr Command kCommands[] = {
-    {"wait", CommandWait},
+    {"tap", CommandTap},   {"down", CommandDown}, {"move", CommandMove}, {"up", CommandUp},
+    {"key", CommandKey},   {"type", CommandType}, {"wait", CommandWait}, {"shot", CommandShot},
     {"quit", CommandQuit},
 };
 
@@ -94,8 +330,14 @@ void RunLine(const std::string& line) {
   ScriptError("unknown command '" + name + "'");
 }
 
-// Reads script lines until one of them queues input or starts a wait.
+// Queues the next group of an earlier command, or reads script lines until
+// one of them queues input or starts a wait.
 void ReadScript() {
+  if (!g_headless.later.empty()) {
+    QueueGroup(g_headless.later.front());
+    g_headless.later.pop_front();
+    return;
+  }
   std::string line;
   while (!g_headless.ended && !g_headless.waiting && !PLAT_EventWaiting()) {
     if (!std::getline(*g_headless.script, line)) {
@@ -112,6 +354,7 @@ bool WindowOpen(const std::string&) { return true; }
 void WindowClose() {}
 void WindowRaise() {}
 void Present() {}
+void PresentArea(int, int, int, int) {}
 
 void Pump(uint32_t waitMs) {
   if (g_closeSignal) {
@@ -171,4 +414,5 @@ bool PLAT_HeadlessOpenScript(const std::string& path) {
   return true;
 }
 
-const PlatBackend kHeadlessBackend = {WindowOpen, WindowClose, WindowRaise, Present, Pump, MessageBox, Shutdown};
+const PlatBackend kHeadlessBackend = {WindowOpen, WindowClose, WindowRaise, Present, PresentArea, Pump,
+                                      MessageBox, Shutdown};

@@ -200,18 +200,32 @@ void WindowRaise() {
   SDL_RaiseWindow(g_sdl.window);
 }
 
-void Present() {
-  int width = 0, height = 0, pitch = 0;
-  uint32_t* pixels = PLAT_ScreenPixels(&width, &height, &pitch);
+// Scales the area of the screen pixels into the window's surface and shows
+// only that part of the window; pixels outside it stay as they are, so
+// nothing flickers.
+void PresentArea(int x, int y, int width, int height) {
+  int screenWidth = 0, screenHeight = 0, pitch = 0;
+  uint32_t* pixels = PLAT_ScreenPixels(&screenWidth, &screenHeight, &pitch);
   SDL_Surface* target = g_sdl.window ? SDL_GetWindowSurface(g_sdl.window) : nullptr;
   if (!pixels || !target) return;
-  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch * 4,
+  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(pixels, screenWidth, screenHeight, 32, pitch * 4,
                                                            SDL_PIXELFORMAT_RGB888);
   if (!screen) return;
-  SDL_Rect whole{0, 0, width * Zoom(), height * Zoom()};
-  SDL_BlitScaled(screen, nullptr, target, &whole);
+  const int zoom = Zoom();
+  SDL_Rect from{x, y, width, height};
+  SDL_Rect to{x * zoom, y * zoom, width * zoom, height * zoom};
+  if (zoom == 1) {
+    SDL_BlitSurface(screen, &from, target, &to);
+  } else {
+    SDL_BlitScaled(screen, &from, target, &to);
+  }
   SDL_FreeSurface(screen);
-  SDL_UpdateWindowSurface(g_sdl.window);
+  SDL_UpdateWindowSurfaceRects(g_sdl.window, &to, 1);
+}
+
+void Present() {
+  int width = 0, height = 0;
+  if (PLAT_ScreenPixels(&width, &height, nullptr)) PresentArea(0, 0, width, height);
 }
 
 void Pump(uint32_t waitMs) {
@@ -249,4 +263,5 @@ void Shutdown() {
 
 }  // namespace
 
-const PlatBackend kSdlBackend = {WindowOpen, WindowClose, WindowRaise, Present, Pump, MessageBox, Shutdown};
+const PlatBackend kSdlBackend = {WindowOpen, WindowClose, WindowRaise, Present,
+                                 PresentArea, Pump, MessageBox, Shutdown};
