@@ -13,6 +13,7 @@
 #include "report_command.h"
 #include "plat/platform.h"
 #include "res_command.h"
+#include "sync_command.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   QlmAccountCommandAdd(app, &run, identity);
   QlmLogCommandsAdd(app, &run, identity);
   QlmReportCommandAdd(app, &run, identity);
+  QlmSyncCommandAdd(app, &run);
 
   int status = Parse(app, argc, argv, next);
   if (status < 0) status = run();

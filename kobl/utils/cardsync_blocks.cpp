@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "machine/memory.h"
+#include "utils/cardsync_internal.h"
+
+namespace {
+
+// The record database layout: a 78-byte header, then 8-byte entries whose
+// first four bytes are the offset of the record's data.
+constexpr int32_t kHeaderSize = 78;
+constexpr int32_t kEntrySize = 8;
+constexpr int32_t kBlockRecords = 256;
+constexpr int32_t kRecordsAbove = 16;  // of the record asked for, kept in its block
+constexpr int64_t kBlockBytes = 65536;
+
+uint32_t Big32(const uint8_t* bytes) {
+  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+bool ReadAt(FileRef* file, int64_t at, void* bytes, int64_t n) {
+  if (n == 0) return true;
+  FILE_Seek(file, int32_t(at), 0);
+  return FILE_Read(file, bytes, int32_t(n)) == n;
+}
+
+// The offsets of records [first, first + count] (the last one: where the
+// block's data ends), checked to run forwards inside the file.
+bool ReadOffsets(CardSyncReader& reader, CardSyncBlock& block, int32_t first, int32_t count) {
+  const bool last = first + count == reader.records;
+  std::vector<uint8_t> entries(size_t(kEntrySize) * size_t(count) + (last ? 0 : 4));
+  if (!ReadAt(reader.file, kHeaderSize + int64_t(kEntrySize) * first, entries.data(), int64_t(entries.size()))) {
+    return false;
+  }
+  block.offsets.resize(size_t(count) + 1);
+  for (int32_t k = 0; k <= count; ++k) {
+    const uint32_t offset = k == count && last ? uint32_t(reader.length) : Big32(entries.data() + kEntrySize * k);
+    if (offset > uint32_t(reader.length) || (k > 0 && offset < block.offsets[size_t(k - 1)])) return false;
+    block.offsets[size_t(k)] = offset;
+  }
+  return true;
+}
+
+bool Fill(CardSyncReader& reader, CardSyncBlock& block, int32_t index) {
+  block.count = 0;
+  int32_t first = std::max(0, index - (kBlockRecords - kRecordsAbove));
+  int32_t count = std::min(kBlockRecords, reader.records - first);
+  if (!ReadOffsets(reader, block, first, count)) return false;
+  // A block of large records is cut to the record asked for.
+  if (int64_t(block.offsets.back()) - block.offsets.front() > kBlockBytes) {
+    first = index;
+    count = 1;
+    if (!ReadOffsets(reader, block, first, count)) return false;
+  }
+  const int64_t bytes = int64_t(block.offsets.back()) - block.offsets.front();
+  if (bytes > MEM_MAX_BLOCK_SIZE) return false;
+  block.data.resize(size_t(bytes));
+  if (!ReadAt(reader.file, block.offsets.front(), block.data.data(), bytes)) return false;
+  block.first = first;
+  block.count = count;
+  return true;
+}
+
+}  // namespace
+
+void CARDSYNC_ReaderStart(CardSyncReader* reader, FileRef* file) {
+  reader->file = file;
+  reader->records = file ? DB_NumRecords(file) : 0;
+  reader->length = file ? FILE_Size(file) : 0;
+  reader->clock = 0;
+  for (CardSyncBlock& block : reader->blocks) {
+    block.count = 0;
+    block.lastUse = 0;
+  }
+}
+
+bool CARDSYNC_ReaderGet(CardSyncReader* reader, int32_t index, const uint8_t** bytes, int32_t* size) {
+  if (!reader->file || index < 0 || index >= reader->records) return false;
+  CardSyncBlock* holder = nullptr;
+  for (CardSyncBlock& block : reader->blocks) {
+    if (block.count > 0 && index >= block.first && index < block.first + block.count) holder = &block;
+  }
+  if (!holder) {
+    CardSyncBlock* oldest = &reader->blocks[0];
+    for (CardSyncBlock& block : reader->blocks) {
+      if (block.lastUse < oldest->lastUse) oldest = &block;
+    }
+    if (!Fill(*reader, *oldest, index)) return false;
+    holder = oldest;
+  }
+  holder->lastUse = ++reader->clock;
+  const size_t k = size_t(index - holder->first);
+  *bytes = holder->data.data() + (holder->offsets[k] - holder->offsets.front());
+  *size = int32_t(holder->offsets[k + 1] - holder->offsets[k]);
+  return true;
+}

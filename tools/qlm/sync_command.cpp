@@ -1,0 +1,126 @@
+#include "sync_command.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app.h"
+#include "data_session.h"
+#include "exit_status.h"
+#include "file/alert.h"
+#include "file/fileio.h"
+#include "plat/platform.h"
+#include "prefs.h"
+#include "session.h"
+#include "sync/sync.h"
+#include "sync/syncid.h"
+
+namespace {
+
+// Ends a sync whose target could not be reached, the one failure qlm has
+// a status for.
+constexpr int kExitNoTarget = QLM_EXIT_DAMAGED;
+
+struct SyncArguments {
+  std::string target, mode, answer = "skip", card;
+  bool force = false;
+};
+
+// The button of each question, by answer: the record prompts have Import
+// (or Replace), All, None and Skip; the import prompt Import and Skip.
+struct Buttons {
+  int32_t record;
+  int32_t import;
+};
+const std::map<std::string, Buttons> kAnswers = {
+    {"import", {0, 0}}, {"all", {1, 0}}, {"none", {2, 1}}, {"skip", {3, 1}}};
+const std::map<std::string, int16_t> kModes = {
+    {"accept", SYNC_ACCEPT_ALL}, {"smart", SYNC_SMART}, {"reject", SYNC_REJECT_ALL}};
+
+struct Presenter {
+  Buttons buttons{3, 1};
+  bool unreachable = false;
+};
+
+Presenter& ThePresenter() {
+  static Presenter presenter;
+  return presenter;
+}
+
+bool IsOneOf(FourCharCode name, std::initializer_list<const char*> codes) {
+  for (const char* code : codes) {
+    FourCharCode parsed = 0;
+    if (QlmCodeParse(code, &parsed) && parsed == name) return true;
+  }
+  return false;
+}
+
+// The results go to standard output, the questions with their answers to
+// standard error.
+int32_t AnswerSyncAlert(const ResAlert& alert) {
+  Presenter& presenter = ThePresenter();
+  if (IsOneOf(alert.name, {"Sync", "Syn0", "Syn1", "SyMT"})) {
+    std::printf("%s\n", alert.message);
+    presenter.unreachable = presenter.unreachable || IsOneOf(alert.name, {"SyMT"});
+    return 0;
+  }
+  int32_t button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
+  if (IsOneOf(alert.name, {"SyAC", "SyAH", "SyUC"})) button = presenter.buttons.record;
+  if (IsOneOf(alert.name, {"SynI"})) button = presenter.buttons.import;
+  std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
+               button);
+  return button;
+}
+
+std::string ProgramBesideTool() {
+  return (std::filesystem::path(PLAT_ProgramFile()).parent_path() / "quillometer").string();
+}
+
+// The dialog's choices: what the command line gives, else the saved ones.
+void ChooseSettings(const SyncArguments& args) {
+  AppPrefs& prefs = APP_Prefs();
+  if (args.target == "desktop") prefs.syncTarget = SYNC_TARGET_DESKTOP;
+  if (args.target == "card") prefs.syncTarget = int16_t(FILE_VolumeCount() - 1);
+  if (!args.mode.empty()) prefs.syncMode = kModes.at(args.mode);
+  if (args.force) prefs.syncForce = 1;
+}
+
+int SyncCommand(const SyncArguments& args) {
+  if (!args.card.empty()) {
+    return QlmFail(QLM_EXIT_USAGE,
+                   "--card is an option of the program and comes before the subcommand: "
+                   "qlm --card DIR sync ...");
+  }
+  // Not the data session: its check would create an empty account
+  // database, which a device without one must not have before it syncs.
+  const QlmSession session(ProgramBesideTool());
+  if (!session.started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the library");
+  AppLoadPreferences();
+  ChooseSettings(args);
+  ThePresenter() = Presenter{kAnswers.at(args.answer), false};
+  RES_AlertPresenterSet(AnswerSyncAlert);
+  SYNC_RunAfterDialog();
+  return ThePresenter().unreachable ? kExitNoTarget : QLM_EXIT_OK;
+}
+
+}  // namespace
+
+void QlmSyncCommandAdd(CLI::App& app, std::function<int()>* run) {
+  auto args = std::make_shared<SyncArguments>();
+  CLI::App* sync =
+      app.add_subcommand("sync",
+                         "Synchronize the databases of every identity with the card (give --card DIR before the "
+                         "subcommand) or the desktop folder, as the Synchronize dialog does, and print its result");
+  sync->add_option("--target", args->target, "card or desktop; the saved choice without it")
+      ->check(CLI::IsMember({"card", "desktop"}));
+  sync->add_option("--mode", args->mode, "accept, smart or reject (all changes); the saved mode without it")
+      ->check(CLI::IsMember({"accept", "smart", "reject"}));
+  sync->add_flag("--force", args->force, "Merge a remote device even when it has not synced since");
+  sync->add_option("--answer", args->answer,
+                   "How every question is answered: import (or replace), all, none or skip (the default)")
+      ->check(CLI::IsMember({"import", "all", "none", "skip"}));
+  sync->add_option("--card", args->card)->group("");
+  sync->callback([run, args] { *run = [args] { return SyncCommand(*args); }; });
+}
