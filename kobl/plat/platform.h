@@ -256,3 +256,38 @@ void PLAT_DirClose(PlatDir* dir);
 
 // The bytes free to this user and the size of the storage holding the path.
 bool PLAT_DiskSpace(const PlatChar* path, uint64_t* available, uint64_t* total);
+
+// ---------------------------------------------------------------------------
+// Fonts
+//
+// Faces come from the system's font configuration: a family it lacks gives
+// way to the closest sans-serif it has. Sizes and metrics are in pixels.
+
+struct PlatFont;
+
+struct PlatFontMetrics {
+  int ascent;   // from the top of the cell down to the baseline
+  int descent;  // from the baseline down to the bottom of the cell
+  int height;   // the cell: ascent + descent
+};
+
+// One rendered glyph. The mask is valid until the font is resized or closed.
+struct PlatGlyph {
+  const uint8_t* coverage;  // height rows of stride bytes, 0 nothing .. 255 all; none when empty
+  int width, height, stride;
+  int left;     // from the pen to the mask's left edge
+  int top;      // from the baseline up to the mask's top row
+  int advance;  // how far the pen moves
+};
+
+// A family of none is the system's default sans-serif. Null when the
+// system has no usable face at all.
+PlatFont* PLAT_FontOpen(const char* family, bool bold);
+void PLAT_FontClose(PlatFont* font);
+// Scales the face so that its cell is cellHeight pixels tall; false for a
+// height under 1 or one the face refuses.
+bool PLAT_FontSetSize(PlatFont* font, int cellHeight);
+void PLAT_FontMetrics(const PlatFont* font, PlatFontMetrics* out);
+// The glyph of a Unicode code point (the face's missing-glyph sign when it
+// has none); false when the face cannot render it.
+bool PLAT_FontGlyph(PlatFont* font, uint32_t codePoint, PlatGlyph* out);

@@ -1,0 +1,158 @@
+// The text module's state, options and fonts.
+#include <algorithm>
+
+#include "graphics/graphics.h"
+#include "graphics/text.h"
+#include "graphics/text_internal.h"
+#include "machine/state.h"
+
+namespace {
+
+constexpr int32_t kDefaultPercent = 100;
+constexpr uint32_t kDefaultOption = 1;
+constexpr int32_t kMaxPercent = 1000;
+constexpr int16_t kLineHeightUnstarted = 11;
+constexpr int16_t kLeading = 2;
+
+// Table heights of the styles at the standard density, by the display's width.
+constexpr int32_t kHeightsSmall[TXT_STYLE_LAST + 1] = {14, 14, 20, 14, 14, 14, 22, 21, 11};
+constexpr int32_t kHeightsLarge[TXT_STYLE_LAST + 1] = {14, 14, 20, 14, 14, 14, 22, 21, 13};
+constexpr int32_t kSmallDisplayWidth = 225;
+// Wide displays are read from further away: their text grows by 15 %.
+constexpr int32_t kWideDisplayWidth = 400;
+
+uint32_t Clamped(uint32_t style) { return std::min(style, TXT_STYLE_LAST); }
+
+bool IsBold(uint32_t style) { return style == 1 || style == 6 || style == 7; }
+
+int32_t SymbolLineHeight(const TxtState& state, uint32_t style) {
+  return (style == 5 ? 8 : 11) * state.metric / GFX_DENSITY_STANDARD;
+}
+
+int32_t StyleFontHeight(const TxtState& state, uint32_t style) {
+  const int32_t table = state.screenWidth <= kSmallDisplayWidth ? kHeightsSmall[style] : kHeightsLarge[style];
+  const int32_t percent = state.screenWidth > kWideDisplayWidth ? state.sizePercent * 115 / 100 : state.sizePercent;
+  return table * state.metric / GFX_DENSITY_STANDARD * percent / 150;
+}
+
+PlatFont* OpenSized(const char* family, bool bold, int32_t cellHeight) {
+  PlatFont* font = PLAT_FontOpen(family, bold);
+  if (font && !PLAT_FontSetSize(font, cellHeight)) {
+    PLAT_FontClose(font);
+    return nullptr;
+  }
+  return font;
+}
+
+// The platform finds a similar face for a family it lacks; the later
+// attempts only matter on a system without any sans-serif of that weight.
+PlatFont* MakeFont(const TxtState& state, uint32_t style) {
+  if (TXT_IsSymbolStyle(style)) return OpenSized(nullptr, false, SymbolLineHeight(state, style));
+  const int32_t height = std::max(StyleFontHeight(state, style), int32_t(1));
+  const bool bold = IsBold(style);
+  for (const char* family : {"Microsoft Tahoma", "Tahoma"}) {
+    if (PlatFont* font = OpenSized(family, bold, height)) return font;
+  }
+  if (PlatFont* font = OpenSized(nullptr, bold, height)) return font;
+  return OpenSized(nullptr, false, height);
+}
+
+void DropFonts(TxtState* state) {
+  for (TxtFontEntry& entry : state->fonts) {
+    PLAT_FontClose(entry.font);
+    entry = TxtFontEntry{};
+  }
+}
+
+}  // namespace
+
+TxtState* TXT_State() { return SYS_StateFind<TxtState>(TXT_STATE_KEY); }
+
+bool TXT_IsSymbolStyle(uint32_t style) {
+  const uint32_t clamped = Clamped(style);
+  return clamped >= 3 && clamped <= 5;
+}
+
+uint32_t TXT_CodePoint(uint32_t style, uint8_t character) {
+  if (TXT_IsSymbolStyle(style)) {
+    switch (character) {
+      case TXT_SYM_CHANGE: return 0x21C4;  // arrows both ways
+      case TXT_SYM_START: return 0x25B6;   // a triangle pointing right
+      case TXT_SYM_STOP: return 0x25A0;    // a square
+      case TXT_SYM_CHECK: return 0x2713;
+      case TXT_SYM_DROP_DOWN: return 0x25BE;  // a small triangle pointing down
+      case TXT_SYM_UP: return 0x25B2;
+      case TXT_SYM_DOWN: return 0x25BC;
+      case TXT_SYM_LEFT: return 0x25C0;
+      case TXT_SYM_RIGHT: return 0x25B6;
+      default: break;
+    }
+  }
+  if (character < 0x20 || character == 0x7F) return 0;
+  if (character == 0x80) return 0x20AC;  // the euro
+  if (character == 0x95) return 0x2022;  // the bullet
+  return character;
+}
+
+PlatFont* TXT_StyleFont(uint32_t style) {
+  TxtState* state = TXT_State();
+  if (!state) return nullptr;
+  TxtFontEntry& entry = state->fonts[Clamped(style)];
+  if (!entry.tried) {
+    entry.tried = true;
+    entry.font = MakeFont(*state, Clamped(style));
+  }
+  return entry.font;
+}
+
+ErrCode TXT_Init() {
+  if (TXT_State()) return ERR_NONE;
+  TxtState* state = nullptr;
+  const ErrCode error = SYS_StateNew(&state, TXT_STATE_KEY, sizeof(TxtState));
+  if (error != ERR_NONE) return error;
+  state->sizePercent = kDefaultPercent;
+  state->option = kDefaultOption;
+  state->metric = GFX_SystemDensity();
+  state->screenWidth = GFX_ScreenWidth();
+  return ERR_NONE;
+}
+
+void TXT_Shutdown() {
+  TxtState* state = TXT_State();
+  if (!state) return;
+  DropFonts(state);
+  SYS_StateDelete(TXT_STATE_KEY);
+}
+
+int32_t TXT_SetOption(int32_t kind, int32_t value) {
+  TxtState* state = TXT_State();
+  if (!state) return -1;
+  if (kind == 1) {
+    state->option = uint32_t(value);
+    return 0;
+  }
+  if (kind != 2 || value < 1 || value > kMaxPercent) return -1;
+  if (state->sizePercent != value) DropFonts(state);
+  state->sizePercent = value;
+  return 0;
+}
+
+int32_t TXT_GetOption(int32_t kind) {
+  const TxtState* state = TXT_State();
+  if (!state) return 0;
+  if (kind == 1) return int32_t(state->option);
+  return kind == 2 ? state->sizePercent : 0;
+}
+
+int16_t TXT_FontHeight(uint32_t style) {
+  const TxtState* state = TXT_State();
+  if (!state || TXT_IsSymbolStyle(style)) return 0;
+  return int16_t(StyleFontHeight(*state, Clamped(style)));
+}
+
+int16_t TXT_LineHeight(uint32_t style) {
+  const TxtState* state = TXT_State();
+  if (!state) return kLineHeightUnstarted;
+  if (TXT_IsSymbolStyle(style)) return int16_t(SymbolLineHeight(*state, Clamped(style)));
+  return int16_t(StyleFontHeight(*state, Clamped(style)) + kLeading);
+}
