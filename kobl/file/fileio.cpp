@@ -251,7 +251,7 @@ uint32_t HashPath(const char* path) {
 
 ErrCode OpenPlatformFile(FileRef& file, const char* directory, const char* name, FileMode mode) {
   if (FILE_PlatformPath(file.volume, file.path, directory, name) != ERR_NONE) return ERR_FILE_OPEN;
-  file.handle = PLAT_FileOpen(FILE_Widen(file.path).text, kPlatformModes[mode]);
+  file.handle = PLAT_FileOpen(FILE_Widen(file.path).text, kPlatformModes[mode], !FILE_OnSharedVolume(file.volume));
   if (file.handle == PLAT_FILE_NONE) return ERR_FILE_OPEN;
   file.length = FitsOrUnknown(PLAT_FileLength(file.handle));
   file.pathHash = HashPath(file.path);
@@ -546,6 +546,12 @@ FileState* FILE_StateFind() { return SYS_StateFind<FileState>(FILE_STATE_KEY); }
 FileVolume* FILE_VolumeEntry(FileState& state, VolumeIndex volume) {
   if (volume == FILE_RAM_DISK) return &state.ramDisk;
   return volume >= 0 && volume < state.volumeCount ? &state.volumes[volume] : nullptr;
+}
+
+bool FILE_OnSharedVolume(VolumeIndex volume) {
+  FileState* state = FILE_StateFind();
+  const FileVolume* entry = state ? FILE_VolumeEntry(*state, volume) : nullptr;
+  return entry && entry->removable;
 }
 
 bool FILE_RamDiskHolds(const FileState& state, const char* name) {

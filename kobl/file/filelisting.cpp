@@ -85,7 +85,7 @@ ErrCode FILE_DirOpen(FileListing** out, VolumeIndex volume, const char* director
   }
   listing->volume = volume;
   STR_CopyN(listing->directory, directory, sizeof listing->directory);
-  listing->search = PLAT_DirOpen(FILE_Widen(path).text);
+  listing->search = PLAT_DirOpen(FILE_Widen(path).text, !FILE_OnSharedVolume(volume));
   if (listing->search) {
     Advance(*listing);
   } else {

@@ -125,6 +125,10 @@ constexpr ErrCode FILE_Result(bool succeeded, ErrCode failure) { return succeede
 FileState* FILE_StateFind();
 // The volume's entry, or null for an index outside -1 .. count - 1.
 FileVolume* FILE_VolumeEntry(FileState& state, VolumeIndex volume);
+// The card: a folder others write to as well (a stick, a synced folder).
+// Its symbolic links are neither listed nor opened, since they may lead
+// out of it.
+bool FILE_OnSharedVolume(VolumeIndex volume);
 
 // BuildPath for a platform call: also fails (ERR_FILE_FAILED) while the
 // card's folder is absent.

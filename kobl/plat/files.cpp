@@ -66,10 +66,11 @@ size_t PLAT_NativeToWide(const char* native, PlatChar* out, size_t cap) {
   return PLAT_Utf16FromUtf8(native ? native : "", out, cap);
 }
 
-PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode) {
+PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode, bool followLinks) {
   int flags = O_RDONLY;
   if (mode == PLAT_OPEN_WRITE) flags = O_WRONLY | O_CREAT;
   if (mode == PLAT_OPEN_UPDATE) flags = O_RDWR | O_CREAT;
+  if (!followLinks) flags |= O_NOFOLLOW;
   const int fd = open(Native(path).c_str(), flags | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return PLAT_FILE_NONE;
   struct stat status{};
@@ -148,7 +149,7 @@ bool PLAT_DirCreate(const PlatChar* path) { return mkdir(Native(path).c_str(), k
 
 bool PLAT_DirCreateAll(const PlatChar* path) { return CreateAll(Native(path)); }
 
-PlatDir* PLAT_DirOpen(const PlatChar* path) {
+PlatDir* PLAT_DirOpen(const PlatChar* path, bool followLinks) {
   const int fd = open(Native(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   const int listFd = dup(fd);
@@ -159,7 +160,13 @@ PlatDir* PLAT_DirOpen(const PlatChar* path) {
     return nullptr;
   }
   auto* dir = new PlatDir{fd, {}, 0};
-  while (const dirent* entry = readdir(folder)) dir->names.emplace_back(entry->d_name);
+  while (const dirent* entry = readdir(folder)) {
+    struct stat status{};
+    if (!followLinks && fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+      continue;
+    }
+    dir->names.emplace_back(entry->d_name);
+  }
   closedir(folder);
   std::sort(dir->names.begin(), dir->names.end());
   return dir;

@@ -218,8 +218,10 @@ enum PlatOpenMode {
   PLAT_OPEN_UPDATE,  // read and write; created when missing, never truncated
 };
 
-// PLAT_FILE_NONE when the system refuses or the path names a folder.
-PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode);
+// PLAT_FILE_NONE when the system refuses or the path names a folder; and,
+// without followLinks, when its last part is a symbolic link (a folder
+// shared with others may hold links that lead out of it).
+PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode, bool followLinks = true);
 void PLAT_FileClose(PlatFile file);
 // The bytes moved (fewer than n only at the end of the file or when the
 // storage is full), or -1 when the system fails.
@@ -247,8 +249,9 @@ bool PLAT_DirCreateAll(const PlatChar* path);  // with missing parents; true whe
 
 // A folder's entries in byte order of their names, "." and ".." among them,
 // so that a listing comes out the same on every run and file system.
+// Without followLinks the entries that are symbolic links are left out.
 struct PlatDir;
-PlatDir* PLAT_DirOpen(const PlatChar* path);  // null when it cannot be read
+PlatDir* PLAT_DirOpen(const PlatChar* path, bool followLinks = true);  // null when it cannot be read
 // The next entry's name (at most cap - 1 units and a 0) and what it names;
 // false at the end. An entry that vanished since the open is passed over.
 bool PLAT_DirNext(PlatDir* dir, PlatChar* name, size_t cap, PlatFileInfo* info);

@@ -122,4 +122,26 @@ TEST_F(FileListingTest, TheCardListsItsFolder) {
   EXPECT_EQ(Names(List(2, "/sync/")), std::vector<std::string>{"1.pdb"});
 }
 
+// The card is written by others too: a link there could lead out of it, to
+// files the program would then read, copy or overwrite. Elsewhere links
+// are the user's own and are followed.
+TEST_F(FileListingTest, LinksOnTheCardAreNeitherListedNorOpened) {
+  const fs::path outside = root_ / "outside";
+  WriteFile(outside / "secret.pdb", "not for the card");
+  WriteFile(card_ / "shared" / "real.pdb", "real");
+  fs::create_symlink(outside / "secret.pdb", card_ / "shared" / "linked.pdb");
+  fs::create_directory_symlink(outside, card_ / "shared" / "folder");
+  EXPECT_EQ(Names(List(2, "/shared/")), (std::vector<std::string>{"real.pdb"}));
+  FileRef* file = nullptr;
+  for (const FileMode mode : {FILE_MODE_READ, FILE_MODE_UPDATE, FILE_MODE_WRITE}) {
+    EXPECT_EQ(FILE_Open(&file, 2, "/shared/", "linked.pdb", mode), ERR_FILE_OPEN) << mode;
+  }
+  EXPECT_EQ(ReadFile(outside / "secret.pdb"), "not for the card");
+
+  WriteFile(data_ / "quillometer" / "own.pdb", "own");
+  fs::create_symlink(data_ / "quillometer" / "own.pdb", data_ / "quillometer" / "alias.pdb");
+  EXPECT_EQ(FILE_Open(&file, 0, "!", "alias.pdb", FILE_MODE_READ), ERR_NONE);
+  FILE_Close(&file);
+}
+
 }  // namespace
