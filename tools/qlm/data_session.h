@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/types.h"
 #include "session.h"
 
 // The identity the preferences last saved.
@@ -12,6 +13,10 @@ constexpr int16_t QLM_IDENTITY_SAVED = -1;
 
 // "qlm: message" on standard error; returns status.
 int QlmFail(int status, const std::string& message);
+
+// "YYYY-MM-DD" as the midnight that starts the day; false for anything
+// else, a day the calendar does not have among them.
+bool QlmParseDay(const std::string& text, TimeSecs* midnight);
 
 // Starts the library on the program that lies beside qlm (its name names
 // the data folder, its stream holds the shipped strings and alerts), loads

@@ -31,26 +31,9 @@ struct LogArguments {
   bool yes = false, no = false;
 };
 
-// "YYYY-MM-DD" as the midnight that starts the day.
-bool ParseDay(const std::string& text, TimeSecs* midnight) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  const auto year = int16_t(std::stoi(text.substr(0, 4)));
-  const auto month = int16_t(std::stoi(text.substr(5, 2)));
-  const auto day = int16_t(std::stoi(text.substr(8, 2)));
-  const TimeSecs joined = TIME_Join(month, day, year, 0, 0, 0);
-  int16_t splitMonth = 0, splitDay = 0, splitYear = 0;
-  TIME_Split(joined, nullptr, &splitMonth, &splitDay, &splitYear, nullptr, nullptr, nullptr);
-  if (joined == 0 || splitMonth != month || splitDay != day || splitYear != year) return false;
-  *midnight = joined;
-  return true;
-}
-
 // The day of the command line, or today by the clock (--now).
 bool DayOf(const LogArguments& args, TimeSecs* midnight) {
-  if (!args.day.empty()) return ParseDay(args.day, midnight);
+  if (!args.day.empty()) return QlmParseDay(args.day, midnight);
   const TimeSecs now = TIME_Now();
   *midnight = now - now % kSecondsPerDay;
   return true;

@@ -28,23 +28,6 @@ struct ReportArguments {
   std::string from, to, category, account, out;
 };
 
-// "YYYY-MM-DD" as the midnight that starts the day.
-bool ParseDay(const std::string& text, TimeSecs* midnight) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  const auto year = int16_t(std::stoi(text.substr(0, 4)));
-  const auto month = int16_t(std::stoi(text.substr(5, 2)));
-  const auto day = int16_t(std::stoi(text.substr(8, 2)));
-  const TimeSecs joined = TIME_Join(month, day, year, 0, 0, 0);
-  int16_t splitMonth = 0, splitDay = 0, splitYear = 0;
-  TIME_Split(joined, nullptr, &splitMonth, &splitDay, &splitYear, nullptr, nullptr, nullptr);
-  if (joined == 0 || splitMonth != month || splitDay != day || splitYear != year) return false;
-  *midnight = joined;
-  return true;
-}
-
 // A category by its number or by its name, letters without regard to
 // their case.
 bool ParseCategory(const std::string& text, int16_t* category) {
@@ -162,8 +145,8 @@ int ReportCommand(const ReportArguments& args) {
     return QlmFail(QLM_EXIT_USAGE, "--kind takes 0 to " + std::to_string(REPORT_KIND_COUNT - 1));
   }
   TimeSecs from = 0, to = 0;
-  if (!ParseDay(args.from, &from)) return QlmFail(QLM_EXIT_USAGE, "not a day: '" + args.from + "' (YYYY-MM-DD)");
-  if (!ParseDay(args.to, &to)) return QlmFail(QLM_EXIT_USAGE, "not a day: '" + args.to + "' (YYYY-MM-DD)");
+  if (!QlmParseDay(args.from, &from)) return QlmFail(QLM_EXIT_USAGE, "not a day: '" + args.from + "' (YYYY-MM-DD)");
+  if (!QlmParseDay(args.to, &to)) return QlmFail(QLM_EXIT_USAGE, "not a day: '" + args.to + "' (YYYY-MM-DD)");
   const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
   if (const int status = SetFilters(args)) return status;
