@@ -2,7 +2,9 @@
 // text and is handed to the system as UTF-8.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -60,6 +62,18 @@ bool CreateAll(const std::string& path) {
   return IsFolder(path);
 }
 
+// No part of the path may be a symbolic link; where the system cannot
+// refuse links along the way, at least the file itself must not be one.
+int OpenWithoutLinks(const std::string& path, int flags) {
+  open_how how{};
+  how.flags = uint64_t(flags);
+  how.mode = (flags & O_CREAT) ? kNewFileMode : 0;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const int fd = int(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+  return open(path.c_str(), flags | O_NOFOLLOW, kNewFileMode);
+}
+
 }  // namespace
 
 size_t PLAT_NativeToWide(const char* native, PlatChar* out, size_t cap) {
@@ -70,8 +84,8 @@ PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode, bool followLinks
   int flags = O_RDONLY;
   if (mode == PLAT_OPEN_WRITE) flags = O_WRONLY | O_CREAT;
   if (mode == PLAT_OPEN_UPDATE) flags = O_RDWR | O_CREAT;
-  if (!followLinks) flags |= O_NOFOLLOW;
-  const int fd = open(Native(path).c_str(), flags | O_CLOEXEC, kNewFileMode);
+  const int fd = followLinks ? open(Native(path).c_str(), flags | O_CLOEXEC, kNewFileMode)
+                             : OpenWithoutLinks(Native(path), flags | O_CLOEXEC);
   if (fd < 0) return PLAT_FILE_NONE;
   struct stat status{};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {

@@ -300,11 +300,26 @@ void PLAT_ConsoleWrite(const PlatChar* text) {
   std::fflush(stderr);
 }
 
+namespace {
+
+// The card's folder with the links of its own path resolved while it is
+// there: the links inside it are refused (see PLAT_FileOpen), those on the
+// way to it are the user's.
+const char* CardPath() {
+  static std::string resolved;
+  char* real = g_plat.cardPath.empty() ? nullptr : realpath(g_plat.cardPath.c_str(), nullptr);
+  resolved = real ? real : g_plat.cardPath;
+  std::free(real);
+  return resolved.c_str();
+}
+
+}  // namespace
+
 const char* PLAT_FolderPath(PlatFolder folder) {
   switch (folder) {
     case PLAT_FOLDER_DATA: return g_plat.dataPath.c_str();
     case PLAT_FOLDER_DOCUMENTS: return g_plat.documentsPath.c_str();
-    case PLAT_FOLDER_CARD: return g_plat.cardPath.c_str();
+    case PLAT_FOLDER_CARD: return CardPath();
   }
   return "";
 }

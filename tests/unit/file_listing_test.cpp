@@ -136,7 +136,10 @@ TEST_F(FileListingTest, LinksOnTheCardAreNeitherListedNorOpened) {
   for (const FileMode mode : {FILE_MODE_READ, FILE_MODE_UPDATE, FILE_MODE_WRITE}) {
     EXPECT_EQ(FILE_Open(&file, 2, "/shared/", "linked.pdb", mode), ERR_FILE_OPEN) << mode;
   }
+  EXPECT_EQ(FILE_Open(&file, 2, "/shared/folder/", "secret.pdb", FILE_MODE_UPDATE), ERR_FILE_OPEN);
+  EXPECT_EQ(FILE_Open(&file, 2, "/shared/folder/", "new.pdb", FILE_MODE_WRITE), ERR_FILE_OPEN);
   EXPECT_EQ(ReadFile(outside / "secret.pdb"), "not for the card");
+  EXPECT_FALSE(fs::exists(outside / "new.pdb"));
 
   WriteFile(data_ / "quillometer" / "own.pdb", "own");
   fs::create_symlink(data_ / "quillometer" / "own.pdb", data_ / "quillometer" / "alias.pdb");
