@@ -2,9 +2,9 @@
 # qlm sync between two devices (two data folders) that share one card
 # folder: the first device's first sync only exports, the second imports
 # its databases, each then takes what the other made without a question in
-# smart mode, a question answered None takes nothing, the card missing or
-# --card after the subcommand is refused; the exports as Perl's Palm::PDB
-# reads them.
+# smart mode, a question answered None takes nothing, a sync without the
+# card fails, --card works after the subcommand too; the exports as Perl's
+# Palm::PDB reads them.
 # Arguments: the program (qlm lies beside it) and the window helper (unused).
 set -euo pipefail
 
@@ -76,9 +76,9 @@ got=0
 [ "$got" = 1 ] || fail "a sync without the card ended with $got"
 expect_out "Cannot sync to requested target."
 got=0
-"$qlm" --data "$work/alpha" sync --card "$card" >"$work/out" 2>"$work/err" || got=$?
-[ "$got" = 2 ] || fail "--card after sync ended with $got"
-expect_err "comes before the subcommand"
+"$qlm" --data "$work/alpha" --now "2026-03-02 16:00" sync --card "$card" --target card >"$work/out" 2>"$work/err" ||
+  got=$?
+[ "$got" = 0 ] || fail "--card after sync ended with $got: $(cat "$work/err")"
 
 # The exports as other Palm software reads them.
 perl -MPalm::PDB -MPalm::Raw -e '

@@ -35,6 +35,7 @@ int Parse(CLI::App& app, int argc, char** argv, int next) {
 int main(int argc, char** argv) {
   int16_t identity = QLM_IDENTITY_SAVED;
   if (const int identityStatus = QlmIdentityTake(&argc, argv, &identity); identityStatus >= 0) return identityStatus;
+  QlmSyncCardOptionHoist(argc, argv);
   int next = 1;
   const int platformStatus = PLAT_InitTool(argc, argv, &next);
   if (platformStatus >= 0) return platformStatus;

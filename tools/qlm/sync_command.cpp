@@ -1,10 +1,12 @@
 #include "sync_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app.h"
 #include "data_session.h"
@@ -24,7 +26,7 @@ namespace {
 constexpr int kExitNoTarget = QLM_EXIT_DAMAGED;
 
 struct SyncArguments {
-  std::string target, mode, answer = "skip", card;
+  std::string target, mode, answer = "skip";
   bool force = false;
 };
 
@@ -88,11 +90,6 @@ void ChooseSettings(const SyncArguments& args) {
 }
 
 int SyncCommand(const SyncArguments& args) {
-  if (!args.card.empty()) {
-    return QlmFail(QLM_EXIT_USAGE,
-                   "--card is an option of the program and comes before the subcommand: "
-                   "qlm --card DIR sync ...");
-  }
   // Not the data session: its check would create an empty account
   // database, which a device without one must not have before it syncs.
   const QlmSession session(ProgramBesideTool());
@@ -107,12 +104,23 @@ int SyncCommand(const SyncArguments& args) {
 
 }  // namespace
 
+void QlmSyncCardOptionHoist(int argc, char** argv) {
+  const auto sync = std::find_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "sync"; });
+  for (char** at = sync; at < argv + argc; ++at) {
+    const std::string_view argument(*at);
+    const int width = argument == "--card" && at + 1 < argv + argc ? 2 : argument.starts_with("--card=") ? 1 : 0;
+    if (width == 0) continue;
+    std::rotate(argv + 1, at, at + width);
+    return;
+  }
+}
+
 void QlmSyncCommandAdd(CLI::App& app, std::function<int()>* run) {
   auto args = std::make_shared<SyncArguments>();
   CLI::App* sync =
       app.add_subcommand("sync",
-                         "Synchronize the databases of every identity with the card (give --card DIR before the "
-                         "subcommand) or the desktop folder, as the Synchronize dialog does, and print its result");
+                         "Synchronize the databases of every identity with the card (--card DIR) "
+                         "or the desktop folder, as the Synchronize dialog does, and print its result");
   sync->add_option("--target", args->target, "card or desktop; the saved choice without it")
       ->check(CLI::IsMember({"card", "desktop"}));
   sync->add_option("--mode", args->mode, "accept, smart or reject (all changes); the saved mode without it")
@@ -121,6 +129,5 @@ void QlmSyncCommandAdd(CLI::App& app, std::function<int()>* run) {
   sync->add_option("--answer", args->answer,
                    "How every question is answered: import (or replace), all, none or skip (the default)")
       ->check(CLI::IsMember({"import", "all", "none", "skip"}));
-  sync->add_option("--card", args->card)->group("");
   sync->callback([run, args] { *run = [args] { return SyncCommand(*args); }; });
 }

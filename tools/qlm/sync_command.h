@@ -1,9 +1,10 @@
 // "qlm sync": the manual sync as the program runs it once its dialog is
 // confirmed, with the answers to its questions given on the command line.
-// The card folder is a program option and so comes before the subcommand:
-//   qlm --card DIR [--data DIR] [--now ...] [--verbose] sync
+//   qlm [--data DIR] [--now ...] [--verbose] sync --card DIR
 //       [--target card|desktop] [--mode accept|smart|reject] [--force]
 //       [--answer import|all|none|skip]
+// The card folder is a program option, also accepted before the
+// subcommand.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -12,3 +13,7 @@
 // Adds the command to the app; when the command line chooses it, its work
 // is stored in *run, which returns the exit status.
 void QlmSyncCommandAdd(CLI::App& app, std::function<int()>* run);
+
+// The program's options are read before the subcommand: a "--card DIR"
+// (or "--card=DIR") given after "sync" is moved in front of it.
+void QlmSyncCardOptionHoist(int argc, char** argv);
