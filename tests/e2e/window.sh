@@ -34,7 +34,9 @@ wait_for 20 window_count 1 || fail "no window titled $title"
 [ -S "$work/quillometer/quillometer.sock" ] || fail "the running copy does not listen"
 
 timeout 20 "$program" --data "$work" || fail "second start ended with status $?"
-window_count 1 || fail "the second start left $("$xwindow" count "$title") windows"
+# The running copy raises its window meanwhile; a window manager-less
+# server may show it unmapped for a moment while it does.
+wait_for 10 window_count 1 || fail "the second start left $("$xwindow" count "$title") windows"
 wait_for 10 grep -q "coming to the front" "$work/first.err" || fail "the first copy was not asked to come to the front"
 
 "$xwindow" close "$title" || fail "the window could not be asked to close"
