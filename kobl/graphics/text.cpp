@@ -4,6 +4,8 @@
 #include "graphics/graphics.h"
 #include "graphics/text.h"
 #include "graphics/text_internal.h"
+#include "graphics/textdebug.h"
+#include "machine/debug.h"
 #include "machine/state.h"
 
 namespace {
@@ -64,6 +66,11 @@ void DropFonts(TxtState* state) {
   }
 }
 
+int16_t NumberTextWidth(const char* text, uint16_t length, int32_t font, uintptr_t) {
+  if (!text || length == 0) return 0;
+  return int16_t(std::min<int32_t>(TXT_TextWidth(nullptr, text, length, DC_TAG_FONT, font), INT16_MAX));
+}
+
 }  // namespace
 
 TxtState* TXT_State() { return SYS_StateFind<TxtState>(TXT_STATE_KEY); }
@@ -114,12 +121,16 @@ ErrCode TXT_Init() {
   state->option = kDefaultOption;
   state->metric = GFX_SystemDensity();
   state->screenWidth = GFX_ScreenWidth();
+  DBG_ScreenSinkSet(TXT_DrawDebugLine);
   return ERR_NONE;
 }
+
+NumTextMeasure TXT_NumberMeasure() { return NumTextMeasure{NumberTextWidth, 0}; }
 
 void TXT_Shutdown() {
   TxtState* state = TXT_State();
   if (!state) return;
+  DBG_ScreenSinkSet(nullptr);
   DropFonts(state);
   SYS_StateDelete(TXT_STATE_KEY);
 }

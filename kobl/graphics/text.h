@@ -10,6 +10,7 @@
 #include "graphics/drawcontext.h"
 #include "graphics/surface.h"
 #include "machine/types.h"
+#include "utils/decimal.h"
 
 constexpr uint16_t TXT_STATE_KEY = 0xF500;
 
@@ -71,6 +72,10 @@ struct TxtArg {
 // Creates the state: size percent 100, option word 1, the system scale
 // metric and the screen's width taken now.
 ErrCode TXT_Init();
+
+// What NUM_Label measures its labels with: widths in a font style of this
+// module (0 while it is not started).
+NumTextMeasure TXT_NumberMeasure();
 // Closes the cached fonts and drops the state.
 void TXT_Shutdown();
 

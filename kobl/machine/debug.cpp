@@ -15,6 +15,7 @@ struct DebugState {
   int16_t lastLine;
   uint32_t modeWord;     // debug level << 16 | position in the toggle sequence
   DbgSink textSink;      // writes the 'TEXT' channel; null until the file layer runs
+  DbgScreenSink screenSink;  // draws the 'SCRN' channel; null until text drawing runs
 };
 
 struct Channel {
@@ -75,7 +76,15 @@ int16_t ScreenRows() {
   return int16_t(lineHeight > 0 ? 160 / lineHeight : 0);
 }
 
-ErrCode Emit(const Channel& channel, const char* text, int16_t startVolume, int16_t line,
+// The screen line of a 'SCRN' print; -1 when the screen has no rows.
+int16_t ScreenLine(int16_t line, int16_t lastLine) {
+  const int16_t rows = ScreenRows();
+  if (rows <= 0) return -1;
+  const int32_t at = line < 0 ? int32_t(lastLine) + 1 : line;
+  return int16_t(at >= 0 && at < rows ? at : 0);
+}
+
+ErrCode Emit(const Channel& channel, const char* text, int16_t column, int16_t startVolume, int16_t line,
              const DebugState& state) {
   switch (channel.code) {
     case FCC("MBOX"): {
@@ -89,9 +98,10 @@ ErrCode Emit(const Channel& channel, const char* text, int16_t startVolume, int1
     case FCC("TEXT"):
       if (state.textSink) return state.textSink(text, startVolume, line, state.lastLine);
       break;
+    case FCC("SCRN"):
+      if (state.screenSink && line >= 0) return state.screenSink(text, column, line);
+      break;
     default:
-      // The screen is served once text drawing exists; until then its
-      // lines are dropped.
       break;
   }
   return ERR_NONE;
@@ -133,7 +143,7 @@ ErrCode DBG_ChannelInfo(FourCharCode channel, FourCharCode* code, const char** n
   return ERR_NONE;
 }
 
-ErrCode DBG_PrintArgs(FourCharCode channel, int16_t, int16_t startVolume, int16_t line,
+ErrCode DBG_PrintArgs(FourCharCode channel, int16_t column, int16_t startVolume, int16_t line,
                       const char* format, const StrArg* args, size_t count) {
   DebugState* state = State();
   if (!state) return ERR_DBG_NOT_STARTED;
@@ -141,7 +151,8 @@ ErrCode DBG_PrintArgs(FourCharCode channel, int16_t, int16_t startVolume, int16_
   if (!target) return ERR_DBG_BAD_CHANNEL;
   char text[kLineMax + 1];
   STR_FormatArgs(text, kLineMax, format, args, count);
-  const ErrCode result = Emit(*target, text, startVolume, line, *state);
+  if (target->code == FCC("SCRN")) line = ScreenLine(line, state->lastLine);
+  const ErrCode result = Emit(*target, text, column, startVolume, line, *state);
   state->lastLine = line;
   return result;
 }
@@ -149,6 +160,10 @@ ErrCode DBG_PrintArgs(FourCharCode channel, int16_t, int16_t startVolume, int16_
 void DBG_SinkSet(FourCharCode channel, DbgSink sink) {
   DebugState* state = State();
   if (state && channel == FCC("TEXT")) state->textSink = sink;
+}
+
+void DBG_ScreenSinkSet(DbgScreenSink sink) {
+  if (DebugState* state = State()) state->screenSink = sink;
 }
 
 uint16_t DBG_SetMode(char key, const char* sequence, int32_t level) {

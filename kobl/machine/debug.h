@@ -39,6 +39,12 @@ ErrCode DBG_Print(FourCharCode channel, int16_t column, int16_t startVolume, int
 using DbgSink = ErrCode (*)(const char* text, int16_t startVolume, int16_t line, int16_t lastLine);
 void DBG_SinkSet(FourCharCode channel, DbgSink sink);
 
+// The 'SCRN' channel, served by text drawing: the text, its column and the
+// screen line it goes on, already resolved (a negative line has become the
+// one below the last, wrapping to the top below the channel's rows).
+using DbgScreenSink = ErrCode (*)(const char* text, int16_t column, int16_t line);
+void DBG_ScreenSinkSet(DbgScreenSink sink);
+
 // Follows the key sequence that toggles debug mode; returns the debug
 // level now in force (0 when debug mode is off).
 uint16_t DBG_SetMode(char key, const char* sequence, int32_t level);

@@ -4,7 +4,9 @@
 
 #include "graphics/color.h"
 #include "graphics/pixels.h"
+#include "graphics/screen.h"
 #include "graphics/text.h"
+#include "machine/debug.h"
 #include "txt_fixture.h"
 
 namespace {
@@ -315,6 +317,54 @@ TEST_F(TxtBitmapTest, InlineBitmapCountsTowardTheLineOnlyWithItsFlag) {
   EXPECT_GE(ink.x, 10);
   EXPECT_LE(ink.x + ink.width, 26);
   EXPECT_GT(ink.width, 4);
+}
+
+// The leftmost inked column of screen rows [top, top + height); -1 when the
+// band is blank.
+int32_t FirstInkIn(const Surface* screen, int32_t top, int32_t height) {
+  const uint32_t white = GFX_ColorToPixel(GFX_WHITE, screen->depth);
+  int32_t first = -1;
+  for (int32_t y = top; y < top + height && y < SURF_PixelHeight(screen); ++y) {
+    for (int32_t x = 0; x < SURF_PixelWidth(screen); ++x) {
+      if (SURF_PixelGet(screen, x, y) != white && (first < 0 || x < first)) first = x;
+    }
+  }
+  return first;
+}
+
+TEST_F(TxtTest, DebugLinesGoOnTheScreenOneBelowTheOtherAndWrapToTheTop) {
+  Surface* screen = nullptr;
+  ASSERT_EQ(SURF_Screen(&screen), ERR_NONE);
+  FillAll(screen, GFX_ColorToPixel(GFX_WHITE, screen->depth));
+  const int32_t lineHeight = 11 * GFX_SystemDensity() / 256;
+  int16_t rows = 0;
+  ASSERT_EQ(DBG_ChannelInfo(FCC("SCRN"), nullptr, nullptr, nullptr, nullptr, &rows, nullptr), ERR_NONE);
+  ASSERT_GT(rows, 2);
+
+  EXPECT_EQ(DBG_Print(FCC("SCRN"), 4, 0, 0, "line %d", 1), ERR_NONE);
+  EXPECT_EQ(DBG_Print(FCC("SCRN"), -3, 0, -1, "below"), ERR_NONE);
+  EXPECT_GE(FirstInkIn(screen, 0, lineHeight), 20);
+  EXPECT_GE(FirstInkIn(screen, lineHeight, lineHeight), 0);
+  EXPECT_LT(FirstInkIn(screen, lineHeight, lineHeight), 20);
+  EXPECT_EQ(FirstInkIn(screen, 2 * lineHeight, lineHeight), -1);
+
+  FillAll(screen, GFX_ColorToPixel(GFX_WHITE, screen->depth));
+  EXPECT_EQ(DBG_Print(FCC("SCRN"), 0, 0, int16_t(rows - 1), "last"), ERR_NONE);
+  EXPECT_EQ(DBG_Print(FCC("SCRN"), 0, 0, -1, "top again"), ERR_NONE);
+  EXPECT_GE(FirstInkIn(screen, 0, lineHeight), 0);
+  SURF_Free(&screen);
+}
+
+TEST_F(TxtTest, NumberLabelsAreMeasuredInTheirFontStyle) {
+  const NumTextMeasure measure = TXT_NumberMeasure();
+  const DecimalNumber value = {12345, -2, 0, 10};
+  for (const int32_t style : {0, 2}) {
+    char label[32];
+    int16_t width = -1;
+    ASSERT_EQ(NUM_Label(&value, 2, label, sizeof label, &width, style, 0, "$", nullptr, &measure), 0);
+    EXPECT_EQ(width, TXT_TextWidth(nullptr, label, 0, DC_TAG_FONT, style)) << label;
+    EXPECT_GT(width, 0);
+  }
 }
 
 }  // namespace
