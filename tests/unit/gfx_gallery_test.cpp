@@ -6,11 +6,11 @@
 //   QLM_GALLERY=build/gallery build/tests/unit_tests --gtest_filter='GfxGallery*'
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "gallery.h"
 #include "gfx_fixture.h"
 #include "graphics/bitmap.h"
 #include "graphics/copy.h"
@@ -19,38 +19,10 @@
 #include "graphics/lines.h"
 #include "graphics/rects.h"
 #include "graphics/shapes.h"
-#include "plat/platform.h"
-#include "source.h"
-#include "stream.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-Bytes ShippedBitmaps() {
-  const rescomp::BuildSettings settings{"1.00.00", "01/01/26-00:00"};
-  const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "bitmaps.res";
-  Bytes file = {'c', 'o', 'd', 'e'};
-  const rescomp::Bytes stream =
-      rescomp::AssembleStream(rescomp::CompileSourceFile(source.string(), settings), settings, uint32_t(file.size()));
-  file.insert(file.end(), stream.begin(), stream.end());
-  return file;
-}
-
-// Each pixel as the colour it stands for, 5-bit fields widened as the screen
-// shows them.
-void WritePng(const Surface* surface, const fs::path& path) {
-  const int32_t width = SURF_PixelWidth(surface), height = SURF_PixelHeight(surface);
-  std::vector<uint32_t> pixels;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t color = GFX_PixelToColor(SURF_PixelGet(surface, x, y), surface->depth, SURF_PaletteOf(surface));
-      if (surface->depth == 16) color |= (color >> 5) & 0x070707;
-      pixels.push_back(color);
-    }
-  }
-  ASSERT_TRUE(PLAT_PngWrite(path.c_str(), pixels.data(), width, height, width)) << path;
-}
 
 void DrawPrimitives(Surface* surface) {
   GFX_EraseRect(surface, nullptr, 0, 0, 320, 240, GFX_COLOR_CONTEXT, 0);
@@ -78,30 +50,20 @@ void DrawPrimitives(Surface* surface) {
   GFX_DrawCoverage(surface, nullptr, 200, 215, 100, 20, ramp.data(), 100, 0x000080);
 }
 
-class GfxGalleryTest : public GfxTest {
+class GfxGalleryTest : public GalleryTest<GfxTest> {
  protected:
-  void SetUp() override {
-    const char* folder = std::getenv("QLM_GALLERY");
-    if (!folder || !*folder) GTEST_SKIP() << "QLM_GALLERY names no folder";
-    folder_ = folder;
-    fs::create_directories(folder_);
-    GfxTest::SetUp();
-  }
-
-  Bytes Program() override { return ShippedBitmaps(); }
-
-  fs::path folder_;
+  Bytes Program() override { return ShippedBitmapProgram(); }
 };
 
 TEST_F(GfxGalleryTest, PrimitivesAtEveryDepth) {
   for (int16_t depth : {1, 2, 4, 8, 16}) {
     Surface* surface = Make(320, 240, depth);
     DrawPrimitives(surface);
-    WritePng(surface, folder_ / ("primitives-" + std::to_string(depth) + "bit.png"));
+    GalleryWritePng(surface, folder_ / ("primitives-" + std::to_string(depth) + "bit.png"));
   }
   Surface* dense = Make(320, 240, 16, 512);
   DrawPrimitives(dense);
-  WritePng(dense, folder_ / "primitives-16bit-double-density.png");
+  GalleryWritePng(dense, folder_ / "primitives-16bit-double-density.png");
 }
 
 // One row per depth, each bitmap at the standard density and then at the
@@ -132,7 +94,7 @@ TEST_F(GfxGalleryTest, ShippedBitmapsAtEveryDepthAndDensity) {
     SURF_Copy(sheet, nullptr, 0, int16_t(kCell * row), 0, 0, cells->width, kCell, cells, 0, 0);
     SURF_Free(&cells);
   }
-  WritePng(sheet, folder_ / "bitmaps.png");
+  GalleryWritePng(sheet, folder_ / "bitmaps.png");
 }
 
 }  // namespace

@@ -11,20 +11,6 @@
 #include "graphics/rects.h"
 #include "graphics/text.h"
 #include "platform_start.h"
-#include "source.h"
-#include "stream.h"
-
-// A program file whose stream holds the shipped bitmaps.
-inline Bytes ShippedBitmapProgram() {
-  const rescomp::BuildSettings settings{"1.00.00", "01/01/26-00:00"};
-  const std::filesystem::path source =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "bitmaps.res";
-  Bytes file = {'c', 'o', 'd', 'e'};
-  const rescomp::Bytes stream =
-      rescomp::AssembleStream(rescomp::CompileSourceFile(source.string(), settings), settings, uint32_t(file.size()));
-  file.insert(file.end(), stream.begin(), stream.end());
-  return file;
-}
 
 class TxtTest : public GfxTest {
  protected:

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,39 +14,16 @@
 #include "graphics/lines.h"
 #include "graphics/pixels.h"
 #include "graphics/rects.h"
-#include "plat/platform.h"
+#include "gallery.h"
 #include "txt_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void WritePng(const Surface* surface, const fs::path& path) {
-  const int32_t width = SURF_PixelWidth(surface), height = SURF_PixelHeight(surface);
-  std::vector<uint32_t> pixels;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      uint32_t color = GFX_PixelToColor(SURF_PixelGet(surface, x, y), surface->depth, SURF_PaletteOf(surface));
-      if (surface->depth == 16) color |= (color >> 5) & 0x070707;
-      pixels.push_back(color);
-    }
-  }
-  ASSERT_TRUE(PLAT_PngWrite(path.c_str(), pixels.data(), width, height, width)) << path;
-}
-
-class TxtGalleryTest : public TxtTest {
+class TxtGalleryTest : public GalleryTest<TxtTest> {
  protected:
-  void SetUp() override {
-    const char* folder = std::getenv("QLM_GALLERY");
-    if (!folder || !*folder) GTEST_SKIP() << "QLM_GALLERY names no folder";
-    folder_ = folder;
-    fs::create_directories(folder_);
-    TxtTest::SetUp();
-  }
-
   Bytes Program() override { return ShippedBitmapProgram(); }
-
-  fs::path folder_;
 };
 
 bool IsSymbolStyle(uint32_t style) { return style >= 3 && style <= 5; }
@@ -78,7 +54,7 @@ TEST_F(TxtGalleryTest, EveryStyleAtBothSizes) {
     for (int16_t depth : {1, 8, 16}) {
       Surface* surface = White(480, 480, depth);
       DrawStyles(surface, &context_);
-      WritePng(surface, folder_ / ("text-styles-" + std::to_string(percent) + "-" + std::to_string(depth) + "bit.png"));
+      GalleryWritePng(surface, folder_ / ("text-styles-" + std::to_string(percent) + "-" + std::to_string(depth) + "bit.png"));
     }
   }
 }
@@ -101,7 +77,7 @@ TEST_F(TxtGalleryTest, LayoutFlags) {
                TXT_FLAG_INLINE_BITMAP);
   GFX_EraseRect(surface, nullptr, 10, 340, 300, 40, 0x003366, 0);
   TXT_DrawText(surface, &context_, "Swapped colours", 0, 20, 345, DC_TAG_ADD_FLAGS, DC_FLAG_SWAP_COLORS);
-  WritePng(surface, folder_ / "text-layout-16bit.png");
+  GalleryWritePng(surface, folder_ / "text-layout-16bit.png");
 }
 
 }  // namespace

@@ -83,21 +83,6 @@ bool ParseRate(const std::string& text, DecimalNumber* rate) {
   return text.find_first_of("0123456789") != std::string::npos && NUM_Parse(rate, text.c_str()) == text.size();
 }
 
-// A category by its number or by its name, letters without regard to their
-// case. A number outside the categories is left for ACCT_Add to refuse.
-bool ParseCategory(const std::string& text, int16_t* category) {
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, *category);
-  if (!text.empty() && error == std::errc() && end == last) return true;
-  for (int16_t number = 0; number < APP_CATEGORY_COUNT; ++number) {
-    if (STR_CompareNoCase(text.c_str(), APP_Prefs().categoryNames[number]) == 0) {
-      *category = number;
-      return true;
-    }
-  }
-  return false;
-}
-
 int AddCommand(const AccountArguments& args) {
   const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
@@ -108,7 +93,7 @@ int AddCommand(const AccountArguments& args) {
     return QlmFail(QLM_EXIT_USAGE, "not a rate: '" + args.distanceRate + "'");
   }
   int16_t category = 0;
-  if (args.categoryGiven && !ParseCategory(args.category, &category)) {
+  if (args.categoryGiven && !QlmParseCategory(args.category, &category)) {
     return QlmFail(kExitRefused, "no category '" + args.category + "'");
   }
   const int16_t minTask = args.minTaskGiven ? args.minTask : prefs.newAccountMinTask;

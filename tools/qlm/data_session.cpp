@@ -1,11 +1,13 @@
 #include "data_session.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
 #include "accounts.h"
 #include "app.h"
 #include "exit_status.h"
+#include "machine/strings.h"
 #include "machine/timesecs.h"
 #include "plat/platform.h"
 #include "prefs.h"
@@ -37,6 +39,31 @@ bool QlmParseDay(const std::string& text, TimeSecs* midnight) {
   if (joined == 0 || splitMonth != month || splitDay != day || splitYear != year) return false;
   *midnight = joined;
   return true;
+}
+
+bool QlmParseCategory(const std::string& text, int16_t* category) {
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, *category);
+  if (!text.empty() && error == std::errc() && end == last) return true;
+  for (int16_t number = 0; number < APP_CATEGORY_COUNT; ++number) {
+    if (STR_CompareNoCase(text.c_str(), APP_Prefs().categoryNames[number]) == 0) {
+      *category = number;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t QlmAccountIndex(const std::string& wanted) {
+  const int32_t count = ACCT_Count();
+  for (int32_t index = 0; index < count; ++index) {
+    char name[ACCT_NAME_SIZE] = "";
+    if (ACCT_Read(index, nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
+        STR_CompareNoCase(name, wanted.c_str()) == 0) {
+      return index;
+    }
+  }
+  return -1;
 }
 
 QlmDataSession::QlmDataSession(int16_t identity) : session_(ProgramBesideTool()) {

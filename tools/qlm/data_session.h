@@ -18,6 +18,14 @@ int QlmFail(int status, const std::string& message);
 // else, a day the calendar does not have among them.
 bool QlmParseDay(const std::string& text, TimeSecs* midnight);
 
+// A category by its number (any number is taken; the caller says which are
+// categories) or by its name, letters without regard to their case.
+bool QlmParseCategory(const std::string& text, int16_t* category);
+
+// The record index of the current identity's account with this name,
+// letters without regard to their case; -1 when there is none.
+int32_t QlmAccountIndex(const std::string& name);
+
 // Starts the library on the program that lies beside qlm (its name names
 // the data folder, its stream holds the shipped strings and alerts), loads
 // the preferences as the program's start does and chooses the identity.

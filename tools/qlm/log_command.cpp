@@ -73,20 +73,6 @@ std::string HoursText(uint32_t seconds) {
   return text;
 }
 
-// The record index of the account with this name, letters without regard
-// to their case; -1 when there is none.
-int32_t AccountNamed(const std::string& wanted) {
-  const int32_t count = ACCT_Count();
-  for (int32_t index = 0; index < count; ++index) {
-    char name[ACCT_NAME_SIZE] = "";
-    if (ACCT_Read(index, nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
-        STR_CompareNoCase(name, wanted.c_str()) == 0) {
-      return index;
-    }
-  }
-  return -1;
-}
-
 // The session of a log command: the data session with the answers to the
 // questions its alerts ask.
 class LogSession {
@@ -110,7 +96,7 @@ class LogSession {
 int TapCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
-  const int32_t index = AccountNamed(args.account);
+  const int32_t index = QlmAccountIndex(args.account);
   if (index < 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
   const TimeSecs logged = LOG_ChangeActivity(index, true);
   if (logged == 0) return QlmFail(kExitRefused, "nothing was logged");

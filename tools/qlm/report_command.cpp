@@ -28,47 +28,20 @@ struct ReportArguments {
   std::string from, to, category, account, out;
 };
 
-// A category by its number or by its name, letters without regard to
-// their case.
-bool ParseCategory(const std::string& text, int16_t* category) {
-  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() <= 2) {
-    *category = int16_t(std::stoi(text));
-    return *category < APP_CATEGORY_COUNT;
-  }
-  for (int16_t number = 0; number < APP_CATEGORY_COUNT; ++number) {
-    if (STR_CompareNoCase(text.c_str(), APP_Prefs().categoryNames[number]) == 0) {
-      *category = number;
-      return true;
-    }
-  }
-  return false;
-}
-
-// The ID of the account with this name, letters without regard to their
-// case; 0 when there is none.
-uint32_t AccountNamed(const std::string& wanted) {
-  const int32_t count = ACCT_Count();
-  for (int32_t index = 0; index < count; ++index) {
-    uint32_t id = 0;
-    char name[ACCT_NAME_SIZE] = "";
-    if (ACCT_Read(index, &id, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
-        STR_CompareNoCase(name, wanted.c_str()) == 0) {
-      return id;
-    }
-  }
-  return 0;
-}
-
 // The filters as the report dialog stores them.
 int SetFilters(const ReportArguments& args) {
   AppPrefs& prefs = APP_Prefs();
   prefs.reportCategory = APP_ALL_CATEGORIES;
   prefs.reportAccount = 0;
-  if (!args.category.empty() && !ParseCategory(args.category, &prefs.reportCategory)) {
+  if (!args.category.empty() && (!QlmParseCategory(args.category, &prefs.reportCategory) ||
+                                 prefs.reportCategory < 0 || prefs.reportCategory >= APP_CATEGORY_COUNT)) {
     return QlmFail(QLM_EXIT_USAGE, "no category '" + args.category + "'");
   }
-  if (!args.account.empty() && (prefs.reportAccount = AccountNamed(args.account)) == 0) {
-    return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
+  if (!args.account.empty()) {
+    const int32_t index = QlmAccountIndex(args.account);
+    prefs.reportAccount = 0;
+    if (index >= 0) ACCT_Read(index, &prefs.reportAccount, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (prefs.reportAccount == 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
   }
   return QLM_EXIT_OK;
 }
