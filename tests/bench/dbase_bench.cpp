@@ -4,25 +4,19 @@
 // start times in their first four bytes, as the activity log keeps them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_env.h"
 #include "file/dbase.h"
 #include "file/fileio.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
-#include "plat/platform.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kLogRecords = 65535;
 constexpr uint32_t kFirstStart = 0xC0000000;  // start times above 2^31, as after 2040
@@ -40,62 +34,29 @@ int32_t CompareStart(const DbRecord* a, const DbRecord* b, uintptr_t user) {
   return startA < startB ? -1 : startA > startB ? 1 : 0;
 }
 
-void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
-
 std::string LogRecord(uint32_t start, int note) {
   std::string record(29 + size_t(note % 24), 'n');
-  PutBig(record, 0, start, 4);
-  PutBig(record, 4, 7, 4);
+  bench::PutBig(record, 0, start, 4);
+  bench::PutBig(record, 4, 7, 4);
   record.back() = '\0';
   return record;
 }
 
 std::string LogDatabase(int count) {
-  const size_t listEnd = 78 + 8 * size_t(count);
-  std::string bytes(listEnd + 2, '\0');
-  bytes.replace(0, 8, std::string("BenchLog", 8));
-  PutBig(bytes, 32, 0x0008, 2);
-  bytes.replace(60, 8, "HistQlmr");
-  PutBig(bytes, 76, uint32_t(count), 2);
-  for (int i = 0; i < count; ++i) {
-    PutBig(bytes, 78 + 8 * size_t(i), uint32_t(bytes.size()), 4);
-    bytes += LogRecord(kFirstStart + kStartStep * uint32_t(i), i * 7);
-  }
-  return bytes;
+  std::vector<std::string> records;
+  for (int i = 0; i < count; ++i) records.push_back(LogRecord(kFirstStart + kStartStep * uint32_t(i), i * 7));
+  return bench::DatabaseFile("BenchLog", "HistQlmr", records);
 }
 
-// The platform, memory, debug output and the file layer on a temporary
-// folder holding the log, for the whole run.
+// The library on a temporary folder holding the log, for the whole run.
 class LogEnvironment {
  public:
-  LogEnvironment() {
-    std::string pattern = (fs::temp_directory_path() / "qlm-dbbench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern : "";
-    std::vector<std::string> options = {"benchmarks", "--data", folder_ + "/data", "--documents",
-                                        folder_ + "/documents"};
-    std::vector<char*> argv;
-    for (std::string& option : options) argv.push_back(option.data());
-    argv.push_back(nullptr);
-    int next = 0;
-    started_ = !folder_.empty() && PLAT_InitTool(int(options.size()), argv.data(), &next) < 0 &&
-               MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && FILE_Init() == ERR_NONE;
-    directory_ = ":" + folder_ + "/";
-    log_ = LogDatabase(kLogRecords);
+  LogEnvironment() : folder_("dbbench"), directory_(":" + folder_.path() + "/"), log_(LogDatabase(kLogRecords)) {
     Restore();
   }
 
-  ~LogEnvironment() {
-    FILE_Shutdown();
-    DBG_Shutdown();
-    MEM_Shutdown();
-    PLAT_Shutdown();
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
-
-  bool started() const { return started_; }
-  std::string path() const { return folder_ + "/" + kName; }
+  bool started() const { return folder_.started(); }
+  std::string path() const { return folder_.path() + "/" + kName; }
   size_t size() const { return log_.size(); }
 
   // The log as it was built, for a benchmark that changes it.
@@ -112,8 +73,8 @@ class LogEnvironment {
 
  private:
   static constexpr const char* kName = "BenchLog.PDB";
-  std::string folder_, directory_, log_;
-  bool started_ = false;
+  bench::Folder folder_;
+  std::string directory_, log_;
 };
 
 const LogEnvironment& Environment() {
@@ -121,11 +82,7 @@ const LogEnvironment& Environment() {
   return environment;
 }
 
-bool Ready(benchmark::State& state) {
-  if (Environment().started()) return true;
-  state.SkipWithError("the file layer did not start");
-  return false;
-}
+bool Ready(benchmark::State& state) { return bench::Ready(state, Environment().started()); }
 
 // Where a record with this start time belongs: after every record that
 // does not start later.

@@ -4,26 +4,21 @@
 // change) under 5 ms, the totals of a day under 2 ms, the interval walk over
 // a month under 5 ms.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "accounts.h"
+#include "bench_env.h"
 #include "file/dbase.h"
 #include "file/fileio.h"
 #include "history/log.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
 #include "machine/timesecs.h"
 #include "plat/platform.h"
 #include "prefs.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kRecords = DB_MAX_RECORDS;
 constexpr int32_t kAccounts = 200;
@@ -32,15 +27,11 @@ constexpr TimeSecs kStep = 600;
 constexpr TimeSecs kFirstChange = 8 * 3600, kLastChange = 18 * 3600;
 constexpr char kLogFile[] = "Quillometer_History.PDB";
 
-void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
-
 std::string Record(TimeSecs start, uint32_t account, size_t noteLength) {
   std::string record(28, '\0');
-  PutBig(record, 0, start, 4);
-  PutBig(record, 4, account, 4);
-  PutBig(record, 16, 0xFFFE, 2);  // no expense, two decimals
+  bench::PutBig(record, 0, start, 4);
+  bench::PutBig(record, 4, account, 4);
+  bench::PutBig(record, 16, 0xFFFE, 2);  // no expense, two decimals
   return record + std::string(noteLength, 'n') + std::string(1, '\0');
 }
 
@@ -51,25 +42,13 @@ PlatCalendar CalendarOf(TimeSecs t) {
                       uint16_t(hour), uint16_t(minute), uint16_t(second), 0};
 }
 
-// The platform, memory, debug output, the file layer, the accounts and the
-// log on a temporary folder, for the whole run. The file layer may already
-// run for another benchmark's folder; its volumes are scanned again for
-// this one.
+// The library, the accounts and the log on a temporary folder, for the
+// whole run.
 class LogEnvironment {
  public:
-  LogEnvironment() {
-    std::string pattern = (fs::temp_directory_path() / "qlm-logbench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern : "";
-    std::vector<std::string> options = {"benchmarks", "--data", folder_ + "/data", "--documents",
-                                        folder_ + "/documents"};
-    std::vector<char*> argv;
-    for (std::string& option : options) argv.push_back(option.data());
-    argv.push_back(nullptr);
-    int next = 0;
-    started_ = !folder_.empty() && PLAT_InitTool(int(options.size()), argv.data(), &next) < 0 &&
-               MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && FILE_Init() == ERR_NONE;
+  LogEnvironment() : folder_("logbench") {
+    started_ = folder_.started();
     if (!started_) return;
-    FILE_ScanVolumes();
     APP_PrefsReset(480);
     ACCT_CacheFlush();
     firstDay_ = TIME_Join(1, 2, 2023, 0, 0, 0);
@@ -83,12 +62,6 @@ class LogEnvironment {
     log_ = BuildLog();
     started_ = started_ && Restore();
     PLAT_ClockSet(CalendarOf(lastStart_ + 1800));
-  }
-
-  ~LogEnvironment() {
-    FILE_Shutdown();
-    MEM_Shutdown();
-    if (!folder_.empty()) fs::remove_all(folder_);
   }
 
   bool started() const { return started_; }
@@ -117,19 +90,11 @@ class LogEnvironment {
         lastStart_ = day + at;
       }
     }
-    std::string bytes(78 + 8 * records.size() + 2, '\0');
-    bytes.replace(0, 19, "Quillometer_History");
-    PutBig(bytes, 32, 0x0008, 2);
-    bytes.replace(60, 8, "HistQlmr");
-    PutBig(bytes, 76, uint32_t(records.size()), 2);
-    for (size_t i = 0; i < records.size(); ++i) {
-      PutBig(bytes, 78 + 8 * i, uint32_t(bytes.size()), 4);
-      bytes += records[i];
-    }
-    return bytes;
+    return bench::DatabaseFile("Quillometer_History", "HistQlmr", records);
   }
 
-  std::string folder_, log_;
+  bench::Folder folder_;
+  std::string log_;
   std::vector<uint32_t> ids_;
   TimeSecs firstDay_ = 0, lastStart_ = 0;
   bool started_ = false;
@@ -140,11 +105,7 @@ const LogEnvironment& Environment() {
   return environment;
 }
 
-bool Ready(benchmark::State& state) {
-  if (Environment().started()) return true;
-  state.SkipWithError("the log could not be set up");
-  return false;
-}
+bool Ready(benchmark::State& state) { return bench::Ready(state, Environment().started()); }
 
 void RemoveRecord(bool last) {
   FileRef* log = nullptr;

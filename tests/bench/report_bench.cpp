@@ -17,14 +17,12 @@
 #include <vector>
 
 #include "accounts.h"
+#include "bench_env.h"
 #include "file/fileio.h"
 #include "file/resource.h"
 #include "history/log.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
 #include "machine/strings.h"
 #include "machine/timesecs.h"
-#include "plat/platform.h"
 #include "prefs.h"
 #include "report/report.h"
 
@@ -39,13 +37,9 @@ constexpr uint32_t kStep = kYearSeconds / kLogRecords;  // 481 seconds
 constexpr int kStopEvery = 10;                          // every tenth record is a stop marker
 constexpr char kTimew[] = "/usr/bin/timew";
 
-void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
-
 void AppendBig(std::string& bytes, uint32_t value) {
   bytes.append(4, '\0');
-  PutBig(bytes, bytes.size() - 4, value, 4);
+  bench::PutBig(bytes, bytes.size() - 4, value, 4);
 }
 
 // A program file whose resource stream holds the report's strings.
@@ -110,16 +104,7 @@ std::string LogDatabase(TimeSecs yearStart, const std::vector<uint32_t>& ids) {
     LOG_PackRecord(&entry, note.c_str(), reinterpret_cast<uint8_t*>(record.data()));
     records.push_back(std::move(record));
   }
-  std::string bytes(78 + 8 * records.size() + 2, '\0');
-  bytes.replace(0, 19, "Quillometer_History");
-  PutBig(bytes, 32, 0x0008, 2);
-  bytes.replace(60, 8, "HistQlmr");
-  PutBig(bytes, 76, uint32_t(records.size()), 2);
-  for (size_t i = 0; i < records.size(); ++i) {
-    PutBig(bytes, 78 + 8 * i, uint32_t(bytes.size()), 4);
-    bytes += records[i];
-  }
-  return bytes;
+  return bench::DatabaseFile("Quillometer_History", "HistQlmr", records);
 }
 
 std::string TimewMoment(TimeSecs t) {
@@ -150,40 +135,14 @@ void WriteTimewDatabase(const fs::path& folder, TimeSecs yearStart, const std::v
 
 class ReportEnvironment {
  public:
-  ReportEnvironment() {
-    std::string pattern = (fs::temp_directory_path() / "qlm-reportbench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern : "";
-    if (folder_.empty()) return;
-    std::vector<std::string> options = {"benchmarks", "--data", folder_ + "/data", "--documents",
-                                        folder_ + "/documents", "--now", "2027-01-02 08:00"};
-    std::vector<char*> argv;
-    for (std::string& option : options) argv.push_back(option.data());
-    argv.push_back(nullptr);
-    int next = 0;
-    if (PLAT_InitTool(int(options.size()), argv.data(), &next) >= 0) return;
-    const std::string program = folder_ + "/bin/quillometer";
-    fs::create_directories(folder_ + "/bin");
-    std::ofstream(program, std::ios::binary) << ProgramWithReportStrings();
-    PLAT_ProgramFileSet(program.c_str());
-    started_ = MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && FILE_Init() == ERR_NONE;
-    // The file layer may already run for another benchmark of the run, on
-    // its folders: the volumes are looked up again on this one's.
-    if (started_) FILE_ScanVolumes();
-    if (started_) Fill();
+  ReportEnvironment() : folder_("reportbench", {false, "2027-01-02 08:00", ProgramWithReportStrings()}) {
+    if (folder_.started()) Fill();
   }
 
-  ~ReportEnvironment() {
-    if (started_) FILE_Shutdown();
-    DBG_Shutdown();
-    MEM_Shutdown();
-    PLAT_Shutdown();
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
-
-  bool started() const { return started_; }
+  bool started() const { return folder_.started(); }
   TimeSecs from() const { return yearStart_; }
   TimeSecs to() const { return yearStart_ + kYearSeconds - 1; }
-  fs::path timewFolder() const { return fs::path(folder_) / "timew"; }
+  fs::path timewFolder() const { return fs::path(folder_.path()) / "timew"; }
 
  private:
   void Fill() {
@@ -203,14 +162,13 @@ class ReportEnvironment {
       ids.push_back(ACCT_Add(name, &rate, &distanceRate, int16_t(account % 4 * 5), 15, 15, nullptr,
                              int16_t(account % APP_CATEGORY_COUNT)));
     }
-    std::ofstream(fs::path(folder_) / "data" / "quillometer" / "Quillometer_History.PDB", std::ios::binary)
+    std::ofstream(fs::path(folder_.path()) / "data" / "quillometer" / "Quillometer_History.PDB", std::ios::binary)
         << LogDatabase(yearStart_, ids);
     WriteTimewDatabase(timewFolder(), yearStart_, ids);
   }
 
-  std::string folder_;
+  bench::Folder folder_;
   TimeSecs yearStart_ = 0;
-  bool started_ = false;
 };
 
 const ReportEnvironment& Environment() {
@@ -218,11 +176,7 @@ const ReportEnvironment& Environment() {
   return environment;
 }
 
-bool Ready(benchmark::State& state) {
-  if (Environment().started()) return true;
-  state.SkipWithError("the library did not start");
-  return false;
-}
+bool Ready(benchmark::State& state) { return bench::Ready(state, Environment().started()); }
 
 void Report(benchmark::State& state, ReportKind kind) {
   if (!Ready(state)) return;

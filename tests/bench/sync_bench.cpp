@@ -10,21 +10,17 @@
 // local log 1% short of full, so that the merge takes the other device's
 // 655 records and writes the log.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_env.h"
 #include "file/dbase.h"
 #include "file/fileio.h"
 #include "history/log.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
-#include "plat/platform.h"
 #include "prefs.h"
 #include "sync/sync.h"
 
@@ -37,45 +33,25 @@ constexpr int kDifferent = 655;  // 1%
 constexpr uint32_t kFirstStart = 0xC0000000;
 constexpr uint32_t kStep = 600;
 
-void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
-
 std::string LogRecord(uint32_t start, uint32_t note) {
   std::string record(28, '\0');
-  PutBig(record, 0, start, 4);
-  PutBig(record, 4, 7 + note % 5, 4);
-  PutBig(record, 18, 0xFFFE, 2);
+  bench::PutBig(record, 0, start, 4);
+  bench::PutBig(record, 4, 7 + note % 5, 4);
+  bench::PutBig(record, 18, 0xFFFE, 2);
   record += "note " + std::to_string(note);
   record += '\0';
   return record;
 }
 
 std::string Database(const std::vector<std::string>& records, const char* name, const char* type) {
-  std::string bytes(78 + 8 * records.size() + 2, '\0');
-  bytes.replace(0, std::string(name).size(), name);
-  PutBig(bytes, 32, 0x0008, 2);
-  bytes.replace(60, 4, type);
-  bytes.replace(64, 4, "Qlmr");
-  PutBig(bytes, 76, uint32_t(records.size()), 2);
-  for (size_t i = 0; i < records.size(); ++i) {
-    PutBig(bytes, 78 + 8 * i, uint32_t(bytes.size()), 4);
-    bytes += records[i];
-  }
-  return bytes;
+  return bench::DatabaseFile(name, std::string(type) + "Qlmr", records);
 }
 
 std::string TimeDatabase(uint32_t first, uint32_t second) {
   std::string record(8, '\0');
-  PutBig(record, 0, first, 4);
-  PutBig(record, 4, second, 4);
+  bench::PutBig(record, 0, first, 4);
+  bench::PutBig(record, 4, second, 4);
   return Database({record}, "Quillometer_SyncTime", "CsTm");
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 // The two logs: records in common, and 1% of each device's own, spread
@@ -110,14 +86,13 @@ Logs MakeLogs(int common) {
 // "bravo" on the card, the sync root as both left it.
 class SyncEnvironment {
  public:
-  explicit SyncEnvironment(bool localFull) {
-    std::string pattern = (fs::temp_directory_path() / "qlm-syncbench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) ? pattern : "";
+  explicit SyncEnvironment(bool localFull) : folder_("syncbench", {true, "", "no resources here"}) {
+    if (!folder_.started()) return;
     const Logs logs = MakeLogs(kFull - kDifferent);
     const std::vector<std::string> local = localFull ? Merged(logs.common, logs.mine) : logs.common;
     const std::vector<std::string> remote = Merged(logs.common, logs.theirs);
-    const fs::path data = fs::path(folder_) / "data" / "quillometer";
-    const fs::path root = fs::path(folder_) / "card" / "CARDSYNC";
+    const fs::path data = fs::path(folder_.path()) / "data" / "quillometer";
+    const fs::path root = fs::path(folder_.path()) / "card" / "CARDSYNC";
     files_ = {
         {data / "Quillometer_History.PDB", Database(local, "Quillometer_History", "Hist")},
         {root / "alpha" / "Quillometer_History.PDB", Database(logs.common, "Quillometer_History", "CsL2")},
@@ -131,38 +106,19 @@ class SyncEnvironment {
     };
     std::string id = "DBLK????alpha";
     id.resize(41, '\0');
-    Write(data / "Quillometer_SyncID.PDB", Database({id}, "Quillometer_SyncID", "CsID"));
+    bench::WriteFile(data / "Quillometer_SyncID.PDB", Database({id}, "Quillometer_SyncID", "CsID"));
     Restore();
-    std::vector<std::string> options = {"benchmarks",           "--data", folder_ + "/data", "--documents",
-                                        folder_ + "/documents", "--card", folder_ + "/card"};
-    std::vector<char*> argv;
-    for (std::string& option : options) argv.push_back(option.data());
-    argv.push_back(nullptr);
-    int next = 0;
-    const fs::path program = fs::path(folder_) / "bin" / "quillometer";
-    Write(program, "no resources here");
-    started_ = !folder_.empty() && PLAT_InitTool(int(options.size()), argv.data(), &next) < 0;
-    PLAT_ProgramFileSet(program.c_str());
-    started_ = started_ && MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && FILE_Init() == ERR_NONE;
     APP_PrefsReset(480);
     APP_Prefs().syncTarget = 2;
     APP_Prefs().syncMode = SYNC_SMART;
   }
 
-  ~SyncEnvironment() {
-    FILE_Shutdown();
-    DBG_Shutdown();
-    MEM_Shutdown();
-    PLAT_Shutdown();
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
-
-  bool started() const { return started_; }
+  bool started() const { return folder_.started(); }
 
   // Every file as before the sync.
   void Restore() const {
-    for (const auto& [path, bytes] : files_) Write(path, bytes);
-    const fs::path backup = fs::path(folder_) / "data" / "quillometer" / "Quillometer_History2.PDB";
+    for (const auto& [path, bytes] : files_) bench::WriteFile(path, bytes);
+    const fs::path backup = fs::path(folder_.path()) / "data" / "quillometer" / "Quillometer_History2.PDB";
     fs::remove(backup);
   }
 
@@ -186,9 +142,8 @@ class SyncEnvironment {
   }
 
  private:
-  std::string folder_;
+  bench::Folder folder_;
   std::vector<std::pair<fs::path, std::string>> files_;
-  bool started_ = false;
 };
 
 double SecondsOf(const std::chrono::steady_clock::duration& d) { return std::chrono::duration<double>(d).count(); }
