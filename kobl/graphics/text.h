@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "graphics/drawcontext.h"
 #include "graphics/surface.h"
+#include "machine/tagarg.h"
 #include "machine/types.h"
 #include "utils/decimal.h"
 
@@ -57,17 +57,7 @@ enum : uint32_t {
   TXT_TAG_HEIGHT_OUT = 10, // int16_t*: receives its height
 };
 
-// One entry of a tag list: a tag or the value after it, a number or an
-// address. The list ends with a tag 0.
-struct TxtArg {
-  uintptr_t value;
-  template <typename T>
-    requires std::is_integral_v<T> || std::is_enum_v<T>
-  constexpr TxtArg(T number) : value(uintptr_t(uint32_t(number))) {}
-  template <typename T>
-  TxtArg(T* address) : value(reinterpret_cast<uintptr_t>(address)) {}
-  constexpr TxtArg(std::nullptr_t) : value(0) {}
-};
+using TxtArg = TagArg;
 
 // Creates the state: size percent 100, option word 1, the system scale
 // metric and the screen's width taken now.

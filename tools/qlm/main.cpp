@@ -36,6 +36,12 @@ int main(int argc, char** argv) {
   int16_t identity = QLM_IDENTITY_SAVED;
   if (const int identityStatus = QlmIdentityTake(&argc, argv, &identity); identityStatus >= 0) return identityStatus;
   QlmSyncCardOptionHoist(argc, argv);
+  std::vector<char*> arguments(argv, argv + argc);
+  std::vector<std::string> added;
+  QlmReportScreenOptionAdd(&arguments, &added);
+  argc = int(arguments.size());
+  arguments.push_back(nullptr);
+  argv = arguments.data();
   int next = 1;
   const int platformStatus = PLAT_InitTool(argc, argv, &next);
   if (platformStatus >= 0) return platformStatus;

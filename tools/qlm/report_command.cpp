@@ -1,8 +1,11 @@
 #include "report_command.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accounts.h"
@@ -10,11 +13,19 @@
 #include "exit_status.h"
 #include "file/alert.h"
 #include "file/fileio.h"
+#include "graphics/color.h"
+#include "graphics/graphics.h"
+#include "graphics/rects.h"
+#include "graphics/surface.h"
+#include "graphics/text.h"
+#include "image/exp_png.h"
+#include "machine/memory.h"
 #include "machine/strings.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
 #include "report/report.h"
 #include "report/reportchart.h"
+#include "report/reportchartdraw.h"
 #include "utils/decimal.h"
 
 namespace {
@@ -22,10 +33,25 @@ namespace {
 constexpr size_t kNumberTextSize = 48;
 constexpr size_t kCopyChunk = 65536;
 
+// Pictures: the chart area of a 480 x 640 screen unless told, on a surface
+// of the screen's depth, whose pixels must fit one tracked block.
+constexpr char kDefaultSize[] = "480x560";
+constexpr int kSideMin = 16;
+constexpr int kSideMax = 4096;
+constexpr int16_t kPictureDepth = GFX_SCREEN_DEPTH;
+constexpr int32_t kPicturePixelsMax = MEM_MAX_BLOCK_SIZE / (kPictureDepth / 8);
+
+// A chart kind whose range holds nothing to chart makes no picture.
+constexpr int kExitNothingToChart = 1;
+
 struct ReportArguments {
   int16_t identity = QLM_IDENTITY_SAVED;
   int kind = REPORT_FULL;
-  std::string from, to, category, account, out;
+  std::string from, to, category, account, out, png, size = kDefaultSize;
+};
+
+struct PictureSize {
+  int16_t width = 0, height = 0;
 };
 
 // The filters as the report dialog stores them.
@@ -81,6 +107,92 @@ void PrintChart(std::FILE* out, const ReportContext& report) {
   std::fprintf(out, "\n");
 }
 
+bool IsChartKind(int kind) { return kind >= REPORT_CHART_INCOME_BY_ACCOUNT && kind < REPORT_KIND_COUNT; }
+
+// "WxH", each side a whole number of kSideMin to kSideMax pixels.
+bool ParseSide(std::string_view text, int16_t* side) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+  if (value < kSideMin || value > kSideMax) return false;
+  *side = int16_t(value);
+  return true;
+}
+
+int ParseSize(const std::string& text, PictureSize* size) {
+  const size_t cross = text.find('x');
+  if (cross == std::string::npos || !ParseSide(std::string_view(text).substr(0, cross), &size->width) ||
+      !ParseSide(std::string_view(text).substr(cross + 1), &size->height)) {
+    return QlmFail(QLM_EXIT_USAGE, "--size takes WxH, each side " + std::to_string(kSideMin) + " to " +
+                                       std::to_string(kSideMax) + " pixels, not '" + text + "'");
+  }
+  if (int32_t(size->width) * size->height > kPicturePixelsMax) {
+    return QlmFail(QLM_EXIT_USAGE, "--size " + text + " is too large: a picture holds at most " +
+                                       std::to_string(kPicturePixelsMax) + " pixels");
+  }
+  return QLM_EXIT_OK;
+}
+
+// The graphics and text modules as the program starts them, with its
+// display preferences; headless, so no window opens.
+class QlmDrawing {
+ public:
+  QlmDrawing() {
+    graphics_ = GFX_Init() == ERR_NONE;
+    text_ = graphics_ && TXT_Init() == ERR_NONE;
+    if (!text_) return;
+    const AppPrefs& prefs = APP_Prefs();
+    TXT_SetOption(1, prefs.fontOption);
+    if (prefs.textSizePercent != 0) TXT_SetOption(2, prefs.textSizePercent);
+  }
+  ~QlmDrawing() {
+    if (text_) TXT_Shutdown();
+    if (graphics_) GFX_Shutdown();
+  }
+  QlmDrawing(const QlmDrawing&) = delete;
+  QlmDrawing& operator=(const QlmDrawing&) = delete;
+
+  bool started() const { return text_; }
+
+ private:
+  bool graphics_ = false, text_ = false;
+};
+
+std::string ErrorText(ErrCode code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "error 0x%04X", unsigned(code));
+  return text;
+}
+
+// The chart drawn into the whole of a white surface, written as a PNG.
+int WriteChartPng(ReportContext* report, const std::string& path, PictureSize size) {
+  const QlmDrawing drawing;
+  if (!drawing.started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the graphics and text modules");
+  Surface* surface = nullptr;
+  if (SURF_New(&surface, size.width, size.height, kPictureDepth, GFX_DENSITY_STANDARD, false, 0) != ERR_NONE) {
+    return QlmFail(QLM_EXIT_DAMAGED, "no room for a picture of " + std::to_string(size.width) + "x" +
+                                         std::to_string(size.height));
+  }
+  GFX_EraseRect(surface, nullptr, 0, 0, size.width, size.height, GFX_WHITE, 0);
+  const GfxRect whole = {0, 0, size.width, size.height};
+  const ErrCode drawn = REPORT_ChartDraw(report, surface, &whole);
+  const ErrCode written = drawn == ERR_NONE ? IMG_SurfaceWritePng(surface, path.c_str()) : ErrCode(ERR_NONE);
+  SURF_Free(&surface);
+  if (drawn != ERR_NONE) return QlmFail(QLM_EXIT_DAMAGED, "the chart cannot be drawn: " + ErrorText(drawn));
+  if (written == ERR_IMG_WRITE) return QlmFail(QLM_EXIT_USAGE, "cannot write '" + path + "'");
+  if (written != ERR_NONE) return QlmFail(QLM_EXIT_DAMAGED, "the picture cannot be made: " + ErrorText(written));
+  return QLM_EXIT_OK;
+}
+
+// The legend as the chart screen lists it, a line per letter.
+void PrintLegend(std::FILE* out, const ReportContext& report) {
+  for (int16_t entry = 0; entry < report.chart.columnCount; ++entry) {
+    char text[REPORT_LEGEND_TEXT_SIZE];
+    REPORT_ChartLegendText(&report, entry, text, sizeof text);
+    std::fprintf(out, "%s\n", text);
+  }
+}
+
 // The work file's bytes as they are.
 bool CopyWorkFile(std::FILE* out) {
   FileRef* file = nullptr;
@@ -96,17 +208,27 @@ bool CopyWorkFile(std::FILE* out) {
   return written;
 }
 
-// What the report would show: the viewer's text, the chart's series, or
-// the alert that there is nothing to chart (on standard error).
-int ShowReport(std::FILE* out) {
+// What the report would show: the viewer's text, the chart's series (or
+// its picture and legend), or the alert that there is nothing to chart (on
+// standard error).
+int ShowReport(std::FILE* out, const ReportArguments& args, PictureSize size) {
   ReportContext* report = REPORT_Context();
   int status = QLM_EXIT_OK;
   switch (REPORT_ShowResult(report)) {
     case ReportShown::kViewer:
       if (!CopyWorkFile(out)) status = QlmFail(QLM_EXIT_DAMAGED, "the work file cannot be read");
       break;
-    case ReportShown::kChart: PrintChart(out, *report); break;
-    case ReportShown::kNoChartData: RES_Alert(FCC("rCNo")); break;
+    case ReportShown::kChart:
+      if (args.png.empty()) {
+        PrintChart(out, *report);
+      } else if ((status = WriteChartPng(report, args.png, size)) == QLM_EXIT_OK) {
+        PrintLegend(out, *report);
+      }
+      break;
+    case ReportShown::kNoChartData:
+      RES_Alert(FCC("rCNo"));
+      if (!args.png.empty()) status = kExitNothingToChart;
+      break;
     case ReportShown::kNothing: break;
   }
   REPORT_ChartFree(report);
@@ -116,6 +238,15 @@ int ShowReport(std::FILE* out) {
 int ReportCommand(const ReportArguments& args) {
   if (args.kind < 0 || args.kind >= REPORT_KIND_COUNT) {
     return QlmFail(QLM_EXIT_USAGE, "--kind takes 0 to " + std::to_string(REPORT_KIND_COUNT - 1));
+  }
+  PictureSize size;
+  if (!args.png.empty()) {
+    if (!IsChartKind(args.kind)) {
+      return QlmFail(QLM_EXIT_USAGE, "--png takes a chart kind (" + std::to_string(REPORT_CHART_INCOME_BY_ACCOUNT) +
+                                         " to " + std::to_string(REPORT_KIND_COUNT - 1) + "), not " +
+                                         std::to_string(args.kind));
+    }
+    if (const int status = ParseSize(args.size, &size)) return status;
   }
   TimeSecs from = 0, to = 0;
   if (!QlmParseDay(args.from, &from)) return QlmFail(QLM_EXIT_USAGE, "not a day: '" + args.from + "' (YYYY-MM-DD)");
@@ -129,7 +260,7 @@ int ReportCommand(const ReportArguments& args) {
   if (REPORT_Generate(ReportKind(args.kind), from, to) != 0) {
     return QlmFail(QLM_EXIT_DAMAGED, "the work file cannot be made");
   }
-  return ShowReport(file ? file.get() : stdout);
+  return ShowReport(file ? file.get() : stdout, args, size);
 }
 
 }  // namespace
@@ -146,5 +277,46 @@ void QlmReportCommandAdd(CLI::App& app, std::function<int()>* run, int16_t ident
   report->add_option("--category", args->category, "Only accounts of this category (name or number 0 to 15)");
   report->add_option("--account", args->account, "Only this account (by name)");
   report->add_option("--out", args->out, "Write to this file instead of standard output");
+  CLI::Option* png = report->add_option("--png", args->png,
+                     "Chart kinds: draw the chart as the chart screen does into this PNG file and print its "
+                     "legend instead of the series");
+  report->add_option("--size", args->size, "The picture's width and height in pixels, WxH (16 to 4096); "
+                     "drawn as on a screen of that size unless --screen names one before the subcommand")
+      ->default_str(kDefaultSize)
+      ->needs(png);
   report->callback([run, args] { *run = [args] { return ReportCommand(*args); }; });
+}
+
+namespace {
+
+// A screen is 100 to 4096 pixels each way; a smaller picture keeps the
+// screen's text sizes.
+bool FitsScreen(const std::string& size) {
+  constexpr int kScreenSideMin = 100, kScreenSideMax = 4096;
+  int width = 0, height = 0;
+  char end = 0;
+  return std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &end) == 2 && width >= kScreenSideMin &&
+         width <= kScreenSideMax && height >= kScreenSideMin && height <= kScreenSideMax;
+}
+
+}  // namespace
+
+void QlmReportScreenOptionAdd(std::vector<char*>* arguments, std::vector<std::string>* storage) {
+  const auto begin = arguments->begin() + (arguments->empty() ? 0 : 1), end = arguments->end();
+  const auto report = std::find_if(begin, end, [](const char* a) { return std::string_view(a) == "report"; });
+  if (report == end || std::any_of(begin, report, [](const char* a) {
+        return std::string_view(a) == "--screen" || std::string_view(a).starts_with("--screen=");
+      })) {
+    return;
+  }
+  for (auto at = report; at != end; ++at) {
+    const std::string_view argument(*at);
+    std::string size;
+    if (argument == "--size" && at + 1 != end) size = *(at + 1);
+    if (argument.starts_with("--size=")) size = argument.substr(std::string_view("--size=").size());
+    if (!FitsScreen(size)) continue;
+    *storage = {"--screen", size};
+    arguments->insert(begin, {(*storage)[0].data(), (*storage)[1].data()});
+    return;
+  }
 }
