@@ -850,6 +850,8 @@ int32_t FILE_Seek(FileRef* file, int32_t offset, int16_t origin) {
 
 int32_t FILE_Tell(FileRef* file) { return file ? file->position : -1; }
 
+uint32_t FILE_ContentVersion(const FileRef* file) { return file ? file->version : 0; }
+
 int32_t FILE_Size(FileRef* file) {
   if (!file) return -1;
   if (IsRamFile(*file)) return RamDiskLength(*file);

@@ -95,6 +95,11 @@ ErrCode FILE_Printf(FileRef* file, char* buffer, uint16_t size, const char* form
 int32_t FILE_Seek(FileRef* file, int32_t offset, int16_t origin);  // the position before the call
 int32_t FILE_Tell(FileRef* file);
 int32_t FILE_Size(FileRef* file);
+// A number that changes whenever the file's bytes or length change through
+// this object or another one open on the same file in this program: what
+// was read through it at one number still holds at the same number. 0 for
+// no file.
+uint32_t FILE_ContentVersion(const FileRef* file);
 ErrCode FILE_SetSize(FileRef* file, int32_t length);
 int16_t FILE_Exists(VolumeIndex volume, const char* directory, const char* name);
 ErrCode FILE_Delete(VolumeIndex volume, const char* directory, const char* name);

@@ -1,13 +1,13 @@
 #include "history/log.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "database.h"
 #include "history/logplan.h"
+#include "history/logwalk.h"
 #include "prefs.h"
 
 namespace {
@@ -18,7 +18,6 @@ constexpr NumRecordField kFixedFields[] = {
     {offsetof(LogEntry, distance), 4},  {offsetof(LogEntry, code), 4},
 };
 constexpr uint16_t kFixedFieldCount = uint16_t(std::size(kFixedFields));
-constexpr TimeSecs kSecondsPerDay = 86400;
 
 constexpr int32_t LayoutLength() {
   int32_t length = 0;
@@ -58,32 +57,6 @@ bool WriteAccounts(FileRef* file, const std::vector<uint16_t>& indexes, size_t c
   }
   return true;
 }
-
-// A record read whole for the interval walk; its note ends in a NUL even
-// when the record's own does not. Before the first read it is a stop
-// marker with an empty note.
-struct WalkRecord {
-  static constexpr size_t kFirstCapacity = 256;  // most records and their notes fit
-
-  LogEntry entry{};
-  std::vector<uint8_t> bytes;
-
-  bool Read(FileRef* file, int32_t index) {
-    if (bytes.empty()) bytes.resize(kFirstCapacity);
-    int32_t size = 0;
-    ErrCode error = DB_ReadWholeRecord(file, uint16_t(index), bytes.data(), int32_t(bytes.size()) - 1, &size);
-    if (error != ERR_NONE && size >= int32_t(bytes.size())) {
-      bytes.resize(size_t(size) + 1);
-      error = DB_ReadWholeRecord(file, uint16_t(index), bytes.data(), size, &size);
-    }
-    if (error != ERR_NONE || size < LOG_FIXED_SIZE) return false;
-    bytes[size_t(size)] = 0;
-    LOG_UnpackFixed(&entry, bytes.data());
-    return true;
-  }
-
-  const char* Note() const { return bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data() + LOG_FIXED_SIZE); }
-};
 
 }  // namespace
 
@@ -148,6 +121,7 @@ int16_t LOG_Open(FileRef** out) {
 void LOG_Close(FileRef** handle) {
   if (!handle || !*handle) return;
   if (*handle == g_log.file && g_log.uses > 0 && --g_log.uses == 0) {
+    LOG_WalkForget();
     FILE_Close(&g_log.file);
     g_log.identity = kNoIdentity;
   }
@@ -224,39 +198,6 @@ int16_t LOG_FindAtOrBefore(TimeSecs time, uint32_t* accountId, TimeSecs* start, 
 
 // ---------------------------------------------------------------------------
 // Scans
-
-void LOG_ForEachInterval(TimeSecs from, TimeSecs to, LogIntervalFn step, int32_t passValue, void* passPointer) {
-  if (!step) return;
-  const LogHandle log;
-  const TimeSecs firstMidnight = from - from % kSecondsPerDay;
-  // The midnight after the last day may lie past the range of TimeSecs.
-  const uint64_t lastMidnight = uint64_t(to - to % kSecondsPerDay) + kSecondsPerDay;
-  const int32_t count = log.count();
-  // The reports walk the range once per account: each record is read once
-  // into one of two slots, and the slots change places rather than their
-  // contents being copied.
-  std::array<WalkRecord, 2> slots;
-  WalkRecord* previous = &slots[0];
-  WalkRecord* current = &slots[1];
-  for (int32_t index = std::max(LOG_UpperBound(log.file(), firstMidnight) - 1, 0); index < count; ++index) {
-    if (!current->Read(log.file(), index)) continue;
-    const LogEntry& ended = previous->entry;
-    if (ended.accountId != LOG_STOP) {
-      step(ended.startTime, current->entry.startTime, ended.accountId, &ended.expense, ended.distance, ended.code,
-           previous->Note(), passValue, passPointer);
-    }
-    std::swap(previous, current);
-    if (previous->entry.startTime >= lastMidnight) {
-      previous->entry.accountId = LOG_STOP;
-      break;
-    }
-  }
-  const LogEntry& last = previous->entry;
-  if (last.accountId != LOG_STOP) {
-    step(last.startTime, 0, last.accountId, &last.expense, last.distance, last.code, previous->Note(), passValue,
-         passPointer);
-  }
-}
 
 TimeSecs LOG_LastUseOfAccount(uint32_t accountId) {
   const LogHandle log;

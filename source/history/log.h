@@ -116,7 +116,9 @@ using LogIntervalFn = void (*)(TimeSecs start, TimeSecs end, uint32_t accountId,
 // midnight that starts the day of `from`, or began before the midnight that
 // ends the day of `to`, in order. Intervals are not clipped to the range and
 // stop markers never reach the step. Records that cannot be read are
-// skipped. A null step does nothing.
+// skipped. A null step does nothing. A step leaves the log as it is: while
+// the log stays open and unchanged, a walk of the same days hands the same
+// intervals again from memory (a report walks its range once per account).
 void LOG_ForEachInterval(TimeSecs from, TimeSecs to, LogIntervalFn step, int32_t passValue, void* passPointer);
 
 // The startTime of the latest record of that account, 0 when there is none.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "history/logplan.h"
 #include "log_fixture.h"
 
 namespace logtest {
@@ -119,6 +120,94 @@ TEST_F(LogIntervalsTest, TheLastDayOfTheTimeRangeEndsPastIt) {
   ASSERT_EQ(intervals.size(), 2u);
   EXPECT_EQ(intervals[0].end, 0xFFFFFF00u);
   EXPECT_EQ(intervals[1].end, 0u) << "still running";
+}
+
+// A report walks the same days once per account with the log held open:
+// the walks after the first may come from memory, and must be the first
+// one again, field for field, until the log changes.
+std::string Fields(const std::vector<Interval>& intervals) {
+  std::string text;
+  for (const Interval& i : intervals) {
+    text += std::to_string(i.start) + "-" + std::to_string(i.end) + " " + std::to_string(i.account) + " " +
+            std::to_string(i.expense.magnitude) + "e" + std::to_string(i.expense.exponent) + " " +
+            std::to_string(i.distance) + " " + std::to_string(i.code) + " '" + i.note + "'\n";
+  }
+  return text;
+}
+
+std::string DescribeWalk(TimeSecs from, TimeSecs to) {
+  std::vector<Interval> intervals;
+  LOG_ForEachInterval(from, to, Collect, kPassValue, &intervals);
+  return Fields(intervals);
+}
+
+class LogRepeatedWalkTest : public LogIntervalsTest {
+ protected:
+  void SetUp() override {
+    LogIntervalsTest::SetUp();
+    std::vector<Record> records = Parse("-1 22:00:00 A/late, 08:00:00 B/morning, 09:30:00 -, 10:00:00 C, 12:00:00 A");
+    records[1].distance = 12;
+    records[1].code = FCC("TRVL");
+    WriteLog(records);
+    ASSERT_EQ(LOG_Open(&log_), 0);
+  }
+  void TearDown() override {
+    LOG_Close(&log_);
+    LogIntervalsTest::TearDown();
+  }
+
+  FileRef* log_ = nullptr;
+};
+
+TEST_F(LogRepeatedWalkTest, WalksOfTheSameDaysAreTheSame) {
+  const std::string first = DescribeWalk(Time("09:00:00"), Time("11:00:00"));
+  EXPECT_NE(first.find("'morning'"), std::string::npos);
+  EXPECT_EQ(DescribeWalk(Time("00:30:00"), Time("23:00:00")), first) << "the same days";
+  EXPECT_EQ(Walk(Time("-1 09:00:00"), Time("-1 23:00:00")), "-1 22:00:00 A 08:00:00") << "other days";
+  EXPECT_EQ(DescribeWalk(Time("09:00:00"), Time("11:00:00")), first);
+}
+
+TEST_F(LogRepeatedWalkTest, AChangeOfTheLogIsSeenByTheNextWalk) {
+  const std::string before = Walk(Time("09:00:00"), Time("09:00:00"));
+  ASSERT_EQ(LOG_DeleteEntry(3), 0);
+  EXPECT_NE(Walk(Time("09:00:00"), Time("09:00:00")), before);
+  EXPECT_EQ(Walk(Time("09:00:00"), Time("09:00:00")), "-1 22:00:00 A 08:00:00, 08:00:00 B 09:30:58, 12:00:00 A running");
+  // Written through another object open on the same file.
+  FileRef* other = nullptr;
+  ASSERT_EQ(FILE_Open(&other, 0, "!", kLogFile, FILE_MODE_UPDATE), ERR_NONE);
+  uint8_t account[4];
+  LOG_PutBig32(account, AccountId('C'));
+  ASSERT_EQ(DB_WriteRecord(other, 3, LOG_ACCOUNT_AT, 4, account), ERR_NONE);
+  FILE_Close(&other);
+  EXPECT_EQ(Walk(Time("09:00:00"), Time("09:00:00")), "-1 22:00:00 A 08:00:00, 08:00:00 B 09:30:58, 12:00:00 C running");
+}
+
+// A step that walks other days while the walk it belongs to is handed
+// again from memory.
+TEST_F(LogRepeatedWalkTest, AStepMayWalkOtherDays) {
+  const std::string day = DescribeWalk(Time("09:00:00"), Time("09:00:00"));
+  const std::string dayBefore = DescribeWalk(Time("-1 09:00:00"), Time("-1 09:00:00"));
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::string> inner;
+    std::vector<Interval> outer;
+    struct Both {
+      std::vector<std::string>* inner;
+      std::vector<Interval>* outer;
+      TimeSecs dayBefore;
+    } both{&inner, &outer, Time("-1 09:00:00")};
+    LOG_ForEachInterval(
+        Time("09:00:00"), Time("09:00:00"),
+        [](TimeSecs start, TimeSecs end, uint32_t accountId, const DecimalNumber* expense, int32_t distance,
+           FourCharCode code, const char* note, int32_t passValue, void* passPointer) {
+          auto* both = static_cast<Both*>(passPointer);
+          both->inner->push_back(DescribeWalk(both->dayBefore, both->dayBefore));
+          Collect(start, end, accountId, expense, distance, code, note, passValue, both->outer);
+        },
+        kPassValue, &both);
+    EXPECT_EQ(Fields(outer), day) << "round " << round;
+    ASSERT_FALSE(inner.empty());
+    for (const std::string& walk : inner) EXPECT_EQ(walk, dayBefore) << "round " << round;
+  }
 }
 
 TEST_F(LogIntervalsTest, TotalsCountWholeMinutesOfIntervalsBeginningInThePeriod) {
