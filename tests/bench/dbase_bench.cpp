@@ -131,6 +131,31 @@ void BM_DbReadLogFileWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_DbReadLogFileWhole)->Unit(benchmark::kMillisecond);
 
+// Every record in order with no database layer at all: the whole file read
+// at once, each entry decoded by hand and its record copied out, without a
+// single check. What no record-by-record reader can beat.
+void BM_DbReadRecordsByHand(benchmark::State& state) {
+  if (!Ready(state)) return;
+  std::vector<uint8_t> file(Environment().size());
+  uint8_t record[kLargestRecord];
+  for (auto _ : state) {
+    const int fd = open(Environment().path().c_str(), O_RDONLY);
+    benchmark::DoNotOptimize(read(fd, file.data(), file.size()));
+    close(fd);
+    const uint32_t count = (uint32_t(file[76]) << 8) | file[77];
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t at = StartOf(&file[78 + 8 * i]);
+      const uint32_t end = i + 1 < count ? StartOf(&file[78 + 8 * (i + 1)]) : uint32_t(file.size());
+      std::memcpy(record, &file[at], end - at);
+      sum += record[3];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Environment().size()));
+}
+BENCHMARK(BM_DbReadRecordsByHand)->Unit(benchmark::kMillisecond);
+
 // Every record in order with DB_ReadRecord, the file opened each time.
 void BM_DbReadAllRecordsInOrder(benchmark::State& state) {
   if (!Ready(state)) return;

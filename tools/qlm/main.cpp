@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Quillometer's command-line companion."};
   app.footer(
       "Options of the program come before the subcommand: --data DIR, --documents DIR,\n"
-      "--card DIR, --clock 12|24, --now \"YYYY-MM-DD HH:MM[:SS]\", --verbose; --identity N (1 to 10)\n"
-      "chooses the identity whose accounts and log the commands work on.");
+      "--card DIR, --clock 12|24, --now \"YYYY-MM-DD HH:MM[:SS]\", --screen WxH, --verbose;\n"
+      "--identity N (1 to 10) chooses the identity whose accounts and log the commands work on.");
   app.name("qlm");
   app.require_subcommand(1);
   std::function<int()> run;
