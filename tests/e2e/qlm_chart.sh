@@ -3,9 +3,10 @@
 # timed with qlm tap over three days, then charts of a few kinds written as
 # PNG files, each read back by Python's zlib (signature, header, the rows
 # the asked size needs, every chunk's checksum) and by ImageMagick's
-# identify where it is installed; a size drawn as on a screen of that size;
-# the legends printed instead of the series; and the refusals: a text kind, sizes outside 16 to 4096 or too
-# many pixels, --size without --png, a range without data.
+# identify where it is installed; the colours of bars and backgrounds; a
+# size drawn as on a screen of that size; the legends printed instead of
+# the series; and the refusals: a text kind, sizes outside 16 to 4096 or
+# too many pixels, --size without --png, a range without data.
 # Arguments: the program (qlm lies beside it) and the window helper (unused).
 set -euo pipefail
 
@@ -78,6 +79,25 @@ run 0 report --kind 13 --from 2026-03-02 --to 2026-03-05 --png "$work/hours.png"
 expect_png "$work/hours.png" 480x560
 expect_out "A. Alpha
 B. Bravo"
+# Colours where they must be: bar A in the first series colour (0xFF3333),
+# bar B in the second (0x07B607), the chart's background left of the plot
+# (0xAAFFFF) and the plot's (0xFFFFCC), each as near as 16-bit pixels come.
+expect_pixel() {
+  local file=$1 at=$2 want=$3
+  command -v convert >/dev/null || return 0
+  local got
+  got=$(convert "$file" -format "%[fx:int(255*p{$at}.r)] %[fx:int(255*p{$at}.g)] %[fx:int(255*p{$at}.b)]" info:)
+  python3 - "$got" "$want" <<'EOF' || fail "$file at $at is $got, not near $want"
+import sys
+got = [int(v) for v in sys.argv[1].split()]
+want = [int(sys.argv[2][i:i + 2], 16) for i in (0, 2, 4)]
+sys.exit(0 if all(abs(g - w) <= 8 for g, w in zip(got, want)) else 1)
+EOF
+}
+expect_pixel "$work/hours.png" 120,476 FF3333
+expect_pixel "$work/hours.png" 360,476 07B607
+expect_pixel "$work/hours.png" 5,5 AAFFFF
+expect_pixel "$work/hours.png" 470,300 FFFFCC
 run 0 report --kind 11 --from 2026-03-02 --to 2026-03-05 --png "$work/pie.png" --size 240x320
 expect_png "$work/pie.png" 240x320
 expect_out "A. Category A
