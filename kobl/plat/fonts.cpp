@@ -14,7 +14,15 @@
 
 #include "plat/platform.h"
 
+// GCC and clang say in different ways that the leak checker is built in.
 #if defined(__SANITIZE_ADDRESS__)
+#define QLM_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QLM_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(QLM_LEAK_CHECKER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -39,13 +47,11 @@ struct FaceFile {
   int index = 0;
 };
 
-// The file of the face that fontconfig finds closest to the family and
-// weight; false when it finds none.
 // Fontconfig loses a little memory while it parses the system's
 // configuration files, once per process; the leak checker is told to look
 // away, since that memory is not the program's to free.
 bool LoadConfiguration() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QLM_LEAK_CHECKER)
   __lsan_disable();
   const bool loaded = FcInit();
   __lsan_enable();
@@ -55,6 +61,8 @@ bool LoadConfiguration() {
 #endif
 }
 
+// The file of the face that fontconfig finds closest to the family and
+// weight; false when it finds none.
 bool MatchFace(const char* family, bool bold, FaceFile* out) {
   if (!LoadConfiguration()) return false;
   FcPattern* pattern = FcPatternCreate();
