@@ -68,5 +68,7 @@ FourCharCode SYS_AppCreator() { return g_appCreator; }
 void SYS_MessageProcSet(SysMessageProc proc) { PLAT_WindowProcSet(proc); }
 
 void SYS_Yield() {
-  if (PLAT_EventDispatch() == 0) PLAT_EventWait(kIdleWaitMs);
+  if (SYS_DispatchWaiting() == 0) PLAT_EventWait(kIdleWaitMs);
 }
+
+int32_t SYS_DispatchWaiting() { return PLAT_EventDispatch(); }

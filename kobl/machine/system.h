@@ -35,3 +35,6 @@ using SysMessageProc = PlatWindowProc;
 void SYS_MessageProcSet(SysMessageProc proc);
 // Dispatches every waiting message; with none waiting, waits up to 100 ms.
 void SYS_Yield();
+// Dispatches every waiting message and returns at once: a long piece of
+// work between two of its steps. The number dispatched.
+int32_t SYS_DispatchWaiting();

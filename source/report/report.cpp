@@ -71,9 +71,11 @@ void WriteHeader(ReportContext* report, ReportFamily family) {
   REPORT_OutText(out, "\n\n");
 }
 
-// The state every pass starts from.
+// The state every pass starts from. Window messages that wait are handled
+// first; none waiting is no reason to wait, or a report of fifty accounts
+// would sleep five seconds between its passes.
 void BeginPass(ReportContext* report) {
-  SYS_Yield();
+  SYS_DispatchWaiting();
   report->amounts.minutes = 0;
   report->amounts.distance = 0;
   report->amounts.expense = DecimalNumber{};

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "plat/platform.h"
 #include "report_fixture.h"
 
 namespace reporttest {
@@ -74,6 +75,13 @@ class ReportFullTest : public ReportTest {
 TEST_F(ReportFullTest, FullReportHasEveryPart) {
   EXPECT_TRUE(SameText(Heading(10, 10) + Listing() + kSummaryHeading + Accounts() + Categories() + Codes() + Totals(),
                        Generate(REPORT_FULL)));
+}
+
+TEST_F(ReportFullTest, PassesHandleWaitingMessagesWithoutWaiting) {
+  // The clock here moves only while the program waits.
+  const uint32_t before = PLAT_Ticks();
+  Generate(REPORT_FULL);
+  EXPECT_LT(PLAT_Ticks() - before, 100u) << "a report of four passes waited between them";
 }
 
 TEST_F(ReportFullTest, SummaryOnlyHasNeitherListingNorCodes) {
