@@ -27,9 +27,7 @@ void StartOnce() {
   static bool started = false;
   if (started) return;
   started = true;
-  const std::string program = FuzzFolder() + "/program";
-  FuzzWriteFile(program, nullptr, 0);
-  FuzzStartLibrary(program);
+  FuzzStartLibraryOnce();
   if (GFX_Init() != ERR_NONE || TXT_Init() != ERR_NONE) std::abort();
 }
 

@@ -20,15 +20,6 @@ constexpr uint16_t kMostRecords = 256;
 constexpr int32_t kBufferSize = 1024;
 constexpr char kInputName[] = "input.pdb";
 
-void StartOnce() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  const std::string program = FuzzFolder() + "/program";
-  FuzzWriteFile(program, nullptr, 0);
-  FuzzStartLibrary(program);
-}
-
 std::string ContentsOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -96,7 +87,7 @@ void ReadRecords(FileRef* file, bool sound) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  StartOnce();
+  FuzzStartLibraryOnce();
   const std::string folder = FuzzFolder() + "/";
   const std::string path = folder + kInputName;
   FuzzWriteFile(path, data, size);

@@ -51,6 +51,16 @@ inline void FuzzStartLibrary(const std::string& programFile) {
   if (MEM_Init() != ERR_NONE || DBG_Init() != ERR_NONE || FILE_Init() != ERR_NONE) std::abort();
 }
 
+// FuzzStartLibrary on a program file without resources, once per process.
+inline void FuzzStartLibraryOnce() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  const std::string program = FuzzFolder() + "/program";
+  FuzzWriteFile(program, nullptr, 0);
+  FuzzStartLibrary(program);
+}
+
 inline void FuzzStopLibrary() {
   FILE_Shutdown();
   DBG_Shutdown();
