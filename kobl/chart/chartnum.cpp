@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kTextRadix = 1;
 constexpr int16_t kNoTrailingZeros = std::numeric_limits<int16_t>::max() - 1;
 constexpr int32_t kMinutesPerDay = 1440;
 
@@ -43,7 +42,7 @@ bool ChartIsZero(const DecimalNumber& a) { return ChartIsNumber(a) && a.magnitud
 
 bool ChartIsNegative(const DecimalNumber& a) { return ChartIsNumber(a) && a.negative && a.magnitude != 0; }
 
-bool ChartIsNumber(const DecimalNumber& a) { return a.radix != kTextRadix; }
+bool ChartIsNumber(const DecimalNumber& a) { return a.radix != NUM_TEXT_RADIX; }
 
 DecimalNumber ChartCut(DecimalNumber a, int16_t power) {
   if (ChartIsNumber(a)) NUM_Scale(&a, power, true);

@@ -14,9 +14,6 @@ namespace {
 
 constexpr uint32_t kLargestMagnitude = 0x7FFFFFFF;
 constexpr uint8_t kDecimal = 10;
-// Text pointers travel as radix-1 values, which arithmetic refuses, so that
-// no computed value is ever taken for a pointer.
-constexpr uint8_t kTextRadix = 1;
 // Targets of NUM_Scale: as many digits as fit, and as few as keep the value.
 constexpr int16_t kMostDigits = -100;
 constexpr int16_t kFewestDigits = 100;
@@ -69,7 +66,7 @@ int16_t ScaleTo(DecimalNumber& x, int16_t target, bool truncate) {
   const uint32_t radix = RadixOf(x);
   // Every power of 1 is 1, so no exponent is better than the one there; this
   // also keeps the bits of a carried text pointer intact.
-  if (radix == kTextRadix) return x.exponent;
+  if (radix == NUM_TEXT_RADIX) return x.exponent;
   if (x.magnitude == 0) {
     x.exponent = (target == kAnyExponent || target == -kAnyExponent) ? 0 : target;
     return x.exponent;
@@ -311,13 +308,13 @@ bool FromPointer(const char* text, DecimalNumber* x) {
   const uint64_t bits = reinterpret_cast<uintptr_t>(text);
   if ((bits >> 56) != 0) return false;
   *x = DecimalNumber{uint32_t(bits), int16_t(uint16_t(bits >> 32)), uint8_t(bits >> 48),
-                     kTextRadix};
+                     NUM_TEXT_RADIX};
   return true;
 }
 
 // The text a text item carries; false for any other value.
 bool ToPointer(const DecimalNumber& x, const char** text) {
-  if (x.radix != kTextRadix) return false;
+  if (x.radix != NUM_TEXT_RADIX) return false;
   const uint64_t bits = uint64_t(x.magnitude) | (uint64_t(uint16_t(x.exponent)) << 32) |
                         (uint64_t(x.negative) << 48);
   *text = reinterpret_cast<const char*>(uintptr_t(bits));
@@ -448,16 +445,9 @@ void Write32(uint8_t* bytes, uint32_t value) {
   Write16(bytes + 2, uint16_t(value));
 }
 
-// The record length of a layout: every field starts at an even offset.
-int32_t RecordLength(const NumRecordField* fields, uint16_t count) {
-  int32_t offset = 0;
-  for (uint16_t i = 0; i < count; ++i) offset = (offset + 1) / 2 * 2 + fields[i].size;
-  return offset;
-}
-
 bool LayoutFits(const void* record, const void* native, const NumRecordField* fields,
                 uint16_t count, uint16_t recordSize) {
-  return record && native && (fields || count == 0) && RecordLength(fields, count) <= recordSize;
+  return record && native && (fields || count == 0) && NUM_RecordLength(fields, count) <= recordSize;
 }
 
 void PackField(uint8_t* record, const uint8_t* native, uint16_t size) {

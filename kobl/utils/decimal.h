@@ -118,6 +118,9 @@ int16_t NUM_MapRange(const DecimalNumber* v, const DecimalNumber* a, const Decim
 // NUM_ERR_ARGUMENT (x zero) for an unknown type, a null array, a negative
 // index or a pointer beyond 56 bits.
 int16_t NUM_FromItem(DecimalNumber* x, int16_t itemType, const void* items, int32_t index);
+// The radix of a text item's value from NUM_FromItem: arithmetic refuses
+// it, so that no computed value is ever taken for a pointer.
+constexpr uint8_t NUM_TEXT_RADIX = 1;
 
 // Width in pixels of `length` characters of text in a font. Text drawing
 // provides it; the library's numbers stay below the graphics layer.
@@ -163,6 +166,13 @@ struct NumRecordField {
   uint16_t offset;
   uint16_t size;
 };
+
+// The record length of a layout: every field starts at an even offset.
+constexpr int32_t NUM_RecordLength(const NumRecordField* fields, uint16_t count) {
+  int32_t offset = 0;
+  for (uint16_t i = 0; i < count; ++i) offset = (offset + 1) / 2 * 2 + fields[i].size;
+  return offset;
+}
 
 // Both return the record length of the layout, or NUM_ERR_ARGUMENT, having
 // written nothing, for a null pointer or a layout longer than recordSize.

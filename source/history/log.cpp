@@ -19,12 +19,7 @@ constexpr NumRecordField kFixedFields[] = {
 };
 constexpr uint16_t kFixedFieldCount = uint16_t(std::size(kFixedFields));
 
-constexpr int32_t LayoutLength() {
-  int32_t length = 0;
-  for (const NumRecordField& field : kFixedFields) length = (length + 1) / 2 * 2 + field.size;
-  return length;
-}
-static_assert(LayoutLength() == LOG_FIXED_SIZE);
+static_assert(NUM_RecordLength(kFixedFields, kFixedFieldCount) == LOG_FIXED_SIZE);
 
 constexpr int16_t kNoIdentity = -1;
 

@@ -55,11 +55,8 @@ WalkDays DaysOf(TimeSecs from, TimeSecs to) {
 }
 
 struct KeptInterval {
-  TimeSecs start, end;
-  uint32_t accountId;
-  DecimalNumber expense;
-  int32_t distance;
-  FourCharCode code;
+  LogEntry started;  // the record that starts it
+  TimeSecs end;
   size_t noteAt;  // in KeptWalk::notes, ending in its NUL
 };
 
@@ -100,8 +97,7 @@ class WalkKeeper {
 
   void Add(const LogEntry& entry, TimeSecs end, const char* note) {
     if (!keeping_) return;
-    intervals_.push_back({entry.startTime, end, entry.accountId, entry.expense, entry.distance, entry.code,
-                          notes_.size()});
+    intervals_.push_back({entry, end, notes_.size()});
     notes_ += note;
     notes_ += '\0';
     keeping_ = intervals_.size() * sizeof(KeptInterval) + notes_.size() <= kMostKeptBytes;
@@ -128,7 +124,8 @@ class WalkKeeper {
 void Replay(LogIntervalFn step, int32_t passValue, void* passPointer) {
   ++g_kept.walking;
   for (const KeptInterval& interval : g_kept.intervals) {
-    step(interval.start, interval.end, interval.accountId, &interval.expense, interval.distance, interval.code,
+    const LogEntry& entry = interval.started;
+    step(entry.startTime, interval.end, entry.accountId, &entry.expense, entry.distance, entry.code,
          g_kept.notes.data() + interval.noteAt, passValue, passPointer);
   }
   --g_kept.walking;
@@ -136,6 +133,11 @@ void Replay(LogIntervalFn step, int32_t passValue, void* passPointer) {
 
 void Walk(const LogHandle& log, const WalkDays& days, LogIntervalFn step, int32_t passValue, void* passPointer) {
   WalkKeeper keeper(log.file(), days);
+  const auto hand = [&](const LogEntry& entry, TimeSecs end, const char* note) {
+    keeper.Add(entry, end, note);
+    step(entry.startTime, end, entry.accountId, &entry.expense, entry.distance, entry.code, note, passValue,
+         passPointer);
+  };
   const int32_t count = log.count();
   // Each record is read once into one of two slots, and the slots change
   // places rather than their contents being copied.
@@ -145,11 +147,7 @@ void Walk(const LogHandle& log, const WalkDays& days, LogIntervalFn step, int32_
   for (int32_t index = std::max(LOG_UpperBound(log.file(), days.firstMidnight) - 1, 0); index < count; ++index) {
     if (!current->Read(log.file(), index)) continue;
     const LogEntry& ended = previous->entry;
-    if (ended.accountId != LOG_STOP) {
-      keeper.Add(ended, current->entry.startTime, previous->Note());
-      step(ended.startTime, current->entry.startTime, ended.accountId, &ended.expense, ended.distance, ended.code,
-           previous->Note(), passValue, passPointer);
-    }
+    if (ended.accountId != LOG_STOP) hand(ended, current->entry.startTime, previous->Note());
     std::swap(previous, current);
     if (previous->entry.startTime >= days.lastMidnight) {
       previous->entry.accountId = LOG_STOP;
@@ -157,11 +155,7 @@ void Walk(const LogHandle& log, const WalkDays& days, LogIntervalFn step, int32_
     }
   }
   const LogEntry& last = previous->entry;
-  if (last.accountId != LOG_STOP) {
-    keeper.Add(last, 0, previous->Note());
-    step(last.startTime, 0, last.accountId, &last.expense, last.distance, last.code, previous->Note(), passValue,
-         passPointer);
-  }
+  if (last.accountId != LOG_STOP) hand(last, 0, previous->Note());
   keeper.Finish();
 }
 

@@ -36,6 +36,17 @@ void WriteMoney(ReportContext* report, DecimalNumber* value) {
   REPORT_OutText(&report->out, money);
 }
 
+// The billable totals and, when the account's category is printed, the
+// category's sums take each amount the account's lines show.
+void AddTo(int32_t* sum, int32_t value) { REPORT_AddTo(sum, value); }
+void AddTo(DecimalNumber* sum, const DecimalNumber& value) { NUM_Op(sum, NUM_ADD, &value); }
+
+template <typename Value>
+void AddToSums(ReportContext* report, ReportAmounts* category, Value ReportAmounts::*field, const Value& value) {
+  AddTo(&(report->totals.*field), value);
+  if (category) AddTo(&(category->*field), value);
+}
+
 void WriteHours(ReportContext* report, ReportAmounts* amounts, ReportAmounts* category, bool addToTotals) {
   ReportOut* out = &report->out;
   const ReportDurationStyle style = REPORT_DurationStyleOf(report->kind);
@@ -47,18 +58,12 @@ void WriteHours(ReportContext* report, ReportAmounts* amounts, ReportAmounts* ca
   REPORT_OutText(out, piece);
   REPORT_FormatDuration(piece, sizeof piece, amounts->minutes, style, true);
   REPORT_OutText(out, piece);
-  if (addToTotals) {
-    REPORT_AddTo(&report->totals.minutes, amounts->minutes);
-    if (category) REPORT_AddTo(&category->minutes, amounts->minutes);
-  }
+  if (addToTotals) AddToSums(report, category, &ReportAmounts::minutes, amounts->minutes);
   if (REPORT_IsZero(amounts->income)) return;
   REPORT_OutByte(out, '(');
   WriteMoney(report, &amounts->income);
   REPORT_OutByte(out, ')');
-  if (addToTotals) {
-    NUM_Op(&report->totals.income, NUM_ADD, &amounts->income);
-    if (category) NUM_Op(&category->income, NUM_ADD, &amounts->income);
-  }
+  if (addToTotals) AddToSums(report, category, &ReportAmounts::income, amounts->income);
 }
 
 void WriteExpense(ReportContext* report, ReportAmounts* amounts, ReportAmounts* category, bool addToTotals) {
@@ -66,10 +71,7 @@ void WriteExpense(ReportContext* report, ReportAmounts* amounts, ReportAmounts* 
   REPORT_OutText(&report->out, report->strings.expense);
   REPORT_OutText(&report->out, ":\t");
   WriteMoney(report, &amounts->expense);
-  if (addToTotals) {
-    NUM_Op(&report->totals.expense, NUM_ADD, &amounts->expense);
-    if (category) NUM_Op(&category->expense, NUM_ADD, &amounts->expense);
-  }
+  if (addToTotals) AddToSums(report, category, &ReportAmounts::expense, amounts->expense);
 }
 
 void WriteDistance(ReportContext* report, ReportAmounts* amounts, ReportAmounts* category, bool addToTotals) {
@@ -80,15 +82,9 @@ void WriteDistance(ReportContext* report, ReportAmounts* amounts, ReportAmounts*
     REPORT_OutText(&report->out, " (");
     WriteMoney(report, &amounts->distanceIncome);
     REPORT_OutByte(&report->out, ')');
-    if (addToTotals) {
-      NUM_Op(&report->totals.distanceIncome, NUM_ADD, &amounts->distanceIncome);
-      if (category) NUM_Op(&category->distanceIncome, NUM_ADD, &amounts->distanceIncome);
-    }
+    if (addToTotals) AddToSums(report, category, &ReportAmounts::distanceIncome, amounts->distanceIncome);
   }
-  if (addToTotals) {
-    REPORT_AddTo(&report->totals.distance, amounts->distance);
-    if (category) REPORT_AddTo(&category->distance, amounts->distance);
-  }
+  if (addToTotals) AddToSums(report, category, &ReportAmounts::distance, amounts->distance);
 }
 
 // The account's line: "\n\t", the name and, for an account with billed
