@@ -107,6 +107,29 @@ ErrCode DB_ReadRecord(FileRef* file, uint16_t index, int32_t offset, int32_t len
 ErrCode DB_ReadWholeRecord(FileRef* file, uint16_t index, void* buffer, int32_t capacity, int32_t* size);
 ErrCode DB_WriteRecord(FileRef* file, uint16_t index, int32_t offset, int32_t length, const void* data);
 
+// A record handed by a pass: bytes that belong to the pass and last until
+// the visit returns.
+struct DbPassRecord {
+  const uint8_t* data;
+  int32_t size;
+  uint16_t index;
+  uint8_t attributes;  // 0 in a resource database
+};
+// Gets the next `count` records in order and returns how many of them it
+// took: the pass goes on at the first record not taken, and ends when a
+// visit takes none.
+using DbRecordsVisitFn = int32_t (*)(const DbPassRecord* records, int32_t count, uintptr_t user);
+// Hands the records from `first` on in order, in runs, until the last or
+// until a visit takes none: what a pass over a table does, with the file
+// read in large pieces and a call for many records rather than for each.
+// The list is checked before the first visit. A visit may change the file:
+// the records it did not take are then handed as the file holds them
+// after the change (ERR_DB_DAMAGED when they no longer make a sound list).
+// ERR_FILE_BAD_VOLUME for a first index past the count (the count itself
+// hands nothing), ERR_FILE_SHORT_READ when the file cannot be read,
+// ERR_MEM_NO_MEMORY without room for a record.
+ErrCode DB_ForEachRecord(FileRef* file, uint16_t first, DbRecordsVisitFn visit, uintptr_t user);
+
 // Loads `length` bytes (0: to the end of the record) from `start` within
 // the record into a new block; the data pointer, or null. The first record
 // loaded from a file that holds none becomes its held record, and the held

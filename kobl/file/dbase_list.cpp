@@ -20,10 +20,11 @@ constexpr int32_t kCreatorAt = 64;
 constexpr FourCharCode kFreshType = FCC("Data");
 constexpr FourCharCode kFreshCreator = FCC("Qlmr");
 constexpr std::string_view kDatabaseExtension = ".pdb";
-// Pieces of the list large enough, for either entry size, to be read
-// straight into the buffer rather than through the file's pages.
-constexpr int32_t kCheckChunkEntries = 1600;
-static_assert(kCheckChunkEntries * DB_RECORD_ENTRY_SIZE >= FILE_DIRECT_READ_MIN);
+// Pieces of the list small enough, for either entry size, to be read
+// through the file's pages: the list read for the check is then in memory
+// for the window and for a pass that follows.
+constexpr int32_t kCheckChunkEntries = 800;
+static_assert(kCheckChunkEntries * DB_RESOURCE_ENTRY_SIZE < FILE_DIRECT_READ_MIN);
 
 // The caches only count while the file layer clears their owners on close;
 // a caller that registered owners of its own leaves them empty until they

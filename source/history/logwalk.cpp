@@ -14,25 +14,20 @@ constexpr TimeSecs kSecondsPerDay = 86400;
 // A walk that would keep more than this is walked anew each time.
 constexpr size_t kMostKeptBytes = size_t(32) << 20;
 
-// A record read whole for the interval walk; its note ends in a NUL even
-// when the record's own does not. Before the first read it is a stop
-// marker with an empty note.
+// A record taken whole from a pass for the interval walk; its note ends in
+// a NUL even when the record's own does not. Before the first record it is
+// a stop marker with an empty note.
 struct WalkRecord {
   static constexpr size_t kFirstCapacity = 256;  // most records and their notes fit
 
   LogEntry entry{};
   std::vector<uint8_t> bytes;
 
-  bool Read(FileRef* file, int32_t index) {
-    if (bytes.empty()) bytes.resize(kFirstCapacity);
-    int32_t size = 0;
-    ErrCode error = DB_ReadWholeRecord(file, uint16_t(index), bytes.data(), int32_t(bytes.size()) - 1, &size);
-    if (error != ERR_NONE && size >= int32_t(bytes.size())) {
-      bytes.resize(size_t(size) + 1);
-      error = DB_ReadWholeRecord(file, uint16_t(index), bytes.data(), size, &size);
-    }
-    if (error != ERR_NONE || size < LOG_FIXED_SIZE) return false;
-    bytes[size_t(size)] = 0;
+  bool Take(const DbPassRecord& record) {
+    if (record.size < LOG_FIXED_SIZE) return false;
+    bytes.resize(std::max(kFirstCapacity, size_t(record.size) + 1));
+    std::copy(record.data, record.data + record.size, bytes.begin());
+    bytes[size_t(record.size)] = 0;
     LOG_UnpackFixed(&entry, bytes.data());
     return true;
   }
@@ -131,33 +126,61 @@ void Replay(LogIntervalFn step, int32_t passValue, void* passPointer) {
   --g_kept.walking;
 }
 
-void Walk(const LogHandle& log, const WalkDays& days, LogIntervalFn step, int32_t passValue, void* passPointer) {
-  WalkKeeper keeper(log.file(), days);
-  const auto hand = [&](const LogEntry& entry, TimeSecs end, const char* note) {
-    keeper.Add(entry, end, note);
-    step(entry.startTime, end, entry.accountId, &entry.expense, entry.distance, entry.code, note, passValue,
-         passPointer);
-  };
-  const int32_t count = log.count();
-  // Each record is read once into one of two slots, and the slots change
-  // places rather than their contents being copied.
-  std::array<WalkRecord, 2> slots;
-  WalkRecord* previous = &slots[0];
-  WalkRecord* current = &slots[1];
-  for (int32_t index = std::max(LOG_UpperBound(log.file(), days.firstMidnight) - 1, 0); index < count; ++index) {
-    if (!current->Read(log.file(), index)) continue;
-    const LogEntry& ended = previous->entry;
-    if (ended.accountId != LOG_STOP) hand(ended, current->entry.startTime, previous->Note());
-    std::swap(previous, current);
-    if (previous->entry.startTime >= days.lastMidnight) {
-      previous->entry.accountId = LOG_STOP;
-      break;
-    }
+// One walk: each record is copied once into one of two slots, and the
+// slots change places rather than their contents being copied. The
+// interval a record starts is handed when the next record ends it.
+class IntervalWalk {
+ public:
+  IntervalWalk(FileRef* log, const WalkDays& days, LogIntervalFn step, int32_t passValue, void* passPointer)
+      : log_(log), days_(days), step_(step), passValue_(passValue), passPointer_(passPointer), keeper_(log, days) {}
+
+  void Run() {
+    const int32_t first = std::max(LOG_UpperBound(log_, days_.firstMidnight) - 1, 0);
+    if (log_ && first < DB_NumRecords(log_)) DB_ForEachRecord(log_, uint16_t(first), TakeRun, uintptr_t(this));
+    const LogEntry& last = previous_->entry;
+    if (last.accountId != LOG_STOP) Hand(last, 0, previous_->Note());
+    keeper_.Finish();
   }
-  const LogEntry& last = previous->entry;
-  if (last.accountId != LOG_STOP) hand(last, 0, previous->Note());
-  keeper.Finish();
-}
+
+ private:
+  static int32_t TakeRun(const DbPassRecord* records, int32_t count, uintptr_t user) {
+    return reinterpret_cast<IntervalWalk*>(user)->Take(records, count);
+  }
+
+  // The records it took; none once the walk is past its days. A step that
+  // changed the log gets the rest as the log holds them now.
+  int32_t Take(const DbPassRecord* records, int32_t count) {
+    const uint32_t version = FILE_ContentVersion(log_);
+    for (int32_t i = 0; i < count; ++i) {
+      if (!current_->Take(records[i])) continue;
+      const LogEntry& ended = previous_->entry;
+      if (ended.accountId != LOG_STOP) Hand(ended, current_->entry.startTime, previous_->Note());
+      std::swap(previous_, current_);
+      if (previous_->entry.startTime >= days_.lastMidnight) {
+        previous_->entry.accountId = LOG_STOP;
+        return 0;
+      }
+      if (FILE_ContentVersion(log_) != version) return i + 1;
+    }
+    return count;
+  }
+
+  void Hand(const LogEntry& entry, TimeSecs end, const char* note) {
+    keeper_.Add(entry, end, note);
+    step_(entry.startTime, end, entry.accountId, &entry.expense, entry.distance, entry.code, note, passValue_,
+          passPointer_);
+  }
+
+  FileRef* log_;
+  WalkDays days_;
+  LogIntervalFn step_;
+  int32_t passValue_;
+  void* passPointer_;
+  WalkKeeper keeper_;
+  std::array<WalkRecord, 2> slots_;
+  WalkRecord* previous_ = &slots_[0];
+  WalkRecord* current_ = &slots_[1];
+};
 
 }  // namespace
 
@@ -170,7 +193,7 @@ void LOG_ForEachInterval(TimeSecs from, TimeSecs to, LogIntervalFn step, int32_t
   if (g_kept.walking == 0 && g_kept.Holds(log.file(), days)) {
     Replay(step, passValue, passPointer);
   } else {
-    Walk(log, days, step, passValue, passPointer);
+    IntervalWalk(log.file(), days, step, passValue, passPointer).Run();
   }
 }
 

@@ -175,6 +175,29 @@ void BM_DbReadAllRecordsInOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_DbReadAllRecordsInOrder)->Unit(benchmark::kMillisecond);
 
+int32_t SumFourthBytes(const DbPassRecord* records, int32_t count, uintptr_t user) {
+  uint32_t& sum = *reinterpret_cast<uint32_t*>(user);
+  for (int32_t i = 0; i < count; ++i) {
+    if (records[i].size > 3) sum += records[i].data[3];
+  }
+  return count;
+}
+
+// Every record in order in one pass of DB_ForEachRecord, the file opened
+// each time.
+void BM_DbReadAllRecordsInPass(benchmark::State& state) {
+  if (!Ready(state)) return;
+  for (auto _ : state) {
+    FileRef* file = Environment().Open(FILE_MODE_READ);
+    uint32_t sum = 0;
+    DB_ForEachRecord(file, 0, SumFourthBytes, reinterpret_cast<uintptr_t>(&sum));
+    FILE_Close(&file);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Environment().size()));
+}
+BENCHMARK(BM_DbReadAllRecordsInPass)->Unit(benchmark::kMillisecond);
+
 // DB_Sort on the log in order: one pass, nothing moves.
 void BM_DbSortOrderedLog(benchmark::State& state) {
   if (!Ready(state)) return;

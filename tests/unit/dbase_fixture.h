@@ -95,6 +95,21 @@ inline ::testing::AssertionResult ParseDatabase(const std::string& bytes, std::v
   return ::testing::AssertionSuccess();
 }
 
+// A resource database of two resources: 'code' 1 holding "abc" and
+// 'data' 0 holding "defgh".
+inline std::string TwoResourceDatabase() {
+  std::string bytes = BuildDatabase({}, HeaderNamed("Res", 0x0001));
+  PutBig(bytes, 76, 2, 2);
+  bytes.resize(78 + 20 + 2, '\0');
+  bytes.replace(78, 4, "code");
+  PutBig(bytes, 82, 1, 2);
+  PutBig(bytes, 84, 100, 4);
+  bytes.replace(88, 4, "data");
+  PutBig(bytes, 94, 103, 4);
+  bytes += "abcdefgh";
+  return bytes;
+}
+
 // Record i of a pattern: its own bytes, so that a misplaced byte shows.
 inline std::string PatternRecord(int i, size_t size) {
   std::string data(size, '\0');

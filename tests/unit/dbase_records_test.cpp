@@ -296,16 +296,7 @@ TEST_F(DbRecordsTest, TheCachesFollowEachFileAndEveryChange) {
 }
 
 TEST_F(DbRecordsTest, AResourceDatabaseHasTenByteEntries) {
-  // type 'code', id 1, offset; type 'data', id 0, offset
-  std::string bytes = BuildDatabase({}, HeaderNamed("Res", 0x0001));
-  PutBig(bytes, 76, 2, 2);
-  bytes.resize(78 + 20 + 2, '\0');
-  bytes.replace(78, 4, "code");
-  PutBig(bytes, 82, 1, 2);
-  PutBig(bytes, 84, 100, 4);
-  bytes.replace(88, 4, "data");
-  PutBig(bytes, 94, 103, 4);
-  bytes += "abcdefgh";
+  const std::string bytes = TwoResourceDatabase();
   FileRef* file = OpenWith("res.prc", bytes);
   EXPECT_EQ(DB_NumRecords(file), 2);
   EXPECT_EQ(DB_RecordSize(file, 0), 3);

@@ -182,6 +182,33 @@ TEST_F(LogRepeatedWalkTest, AChangeOfTheLogIsSeenByTheNextWalk) {
   EXPECT_EQ(Walk(Time("09:00:00"), Time("09:00:00")), "-1 22:00:00 A 08:00:00, 08:00:00 B 09:30:58, 12:00:00 C running");
 }
 
+// A step that changes a later record of the log while the walk is under
+// way: the walk goes on with the record as the log holds it now.
+TEST_F(LogRepeatedWalkTest, AStepThatChangesTheLogIsHandedTheChange) {
+  struct Change {
+    FileRef* log;
+    uint32_t account;
+    std::vector<Interval> intervals;
+  } change{log_, AccountId('B'), {}};
+  LOG_ForEachInterval(
+      Time("09:00:00"), Time("09:00:00"),
+      [](TimeSecs start, TimeSecs end, uint32_t accountId, const DecimalNumber* expense, int32_t distance,
+         FourCharCode code, const char* note, int32_t passValue, void* passPointer) {
+        auto* change = static_cast<Change*>(passPointer);
+        if (change->intervals.empty()) {
+          uint8_t account[4];
+          LOG_PutBig32(account, change->account);
+          EXPECT_EQ(DB_WriteRecord(change->log, 4, LOG_ACCOUNT_AT, 4, account), ERR_NONE);
+        }
+        Collect(start, end, accountId, expense, distance, code, note, passValue, &change->intervals);
+      },
+      kPassValue, &change);
+  ASSERT_EQ(change.intervals.size(), 4u);
+  EXPECT_EQ(AccountLetter(change.intervals[3].account), 'B');
+  EXPECT_EQ(Walk(Time("09:00:00"), Time("09:00:00")),
+            "-1 22:00:00 A 08:00:00, 08:00:00 B 09:30:00, 10:00:00 C 12:00:00, 12:00:00 B running");
+}
+
 // A step that walks other days while the walk it belongs to is handed
 // again from memory.
 TEST_F(LogRepeatedWalkTest, AStepMayWalkOtherDays) {

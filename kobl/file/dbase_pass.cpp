@@ -1,0 +1,148 @@
+// The pass over a database's records: its entries and its records' bytes
+// read in large pieces into buffers of the pass's own, and handed in runs,
+// so that a pass costs little more than the read of the file itself and
+// nothing a visit does (reading the same file, writing it) changes the
+// bytes it was handed.
+#include <algorithm>
+#include <array>
+
+#include "file/dbase_layout.h"
+#include "machine/memory.h"
+
+namespace {
+
+constexpr int32_t kPassEntries = 1024;      // entries read at a time, besides the next one
+constexpr int32_t kPassDataBytes = 262144;  // record bytes read at a time, unless a record needs more
+
+// A run of entries as the file holds them, and after them the entry of
+// the next record, or for the last record the file's length in the place
+// of its data offset.
+class PassEntries {
+ public:
+  int32_t first() const { return first_; }
+  int32_t count() const { return count_; }
+  bool Hold(int32_t index) const { return index >= first_ && index < first_ + count_; }
+  void Forget() { count_ = 0; }
+
+  // Of the k-th record of the run; k = count() gives where the last ends.
+  int32_t OffsetAt(int32_t k) const { return int32_t(DB_Big32(raw_.data() + k * entrySize_ + offsetAt_)); }
+  uint8_t AttributesAt(int32_t k) const { return resource_ ? 0 : raw_[size_t(k * entrySize_ + DB_ATTRIBUTE_IN_ENTRY)]; }
+
+  bool Read(FileRef* file, const DbList& list, int32_t index) {
+    count_ = 0;
+    entrySize_ = list.entrySize;
+    offsetAt_ = list.offsetAt;
+    resource_ = list.resource;
+    const int32_t count = std::min(kPassEntries, list.count - index);
+    const int32_t entries = std::min(count + 1, list.count - index);
+    if (!DB_ReadAt(file, list.EntryAt(index), raw_.data(), entries * entrySize_)) return false;
+    if (entries == count) DB_PutBig32(raw_.data() + count * entrySize_ + offsetAt_, uint32_t(list.length));
+    first_ = index;
+    count_ = count;
+    return true;
+  }
+
+ private:
+  int32_t first_ = 0;
+  int32_t count_ = 0;
+  int32_t entrySize_ = DB_RECORD_ENTRY_SIZE;
+  int32_t offsetAt_ = 0;
+  bool resource_ = false;
+  std::array<uint8_t, (kPassEntries + 1) * DB_RESOURCE_ENTRY_SIZE> raw_;
+};
+
+// The record bytes of the pass: the file from `at_` on. A pass goes
+// forward through a sound list, so every record it asks for starts at or
+// after `at_`, and a record lies in the buffer when it ends inside it.
+class PassData {
+ public:
+  PassData() = default;
+  ~PassData() {
+    if (bytes_) MEM_Free(&bytes_, 0, MEM_HERE);
+  }
+  PassData(const PassData&) = delete;
+  PassData& operator=(const PassData&) = delete;
+
+  int32_t end() const { return at_ + held_; }
+  const uint8_t* At(int32_t offset) const { return bytes_ + (offset - at_); }
+
+  void Forget() {
+    at_ = 0;
+    held_ = 0;
+  }
+
+  // Reads from offset on, as much as the buffer takes and the file holds,
+  // at least `size` bytes.
+  ErrCode Read(FileRef* file, int32_t fileLength, int32_t offset, int32_t size) {
+    Forget();
+    if (size > capacity_ && !Grow(std::max(kPassDataBytes, size))) return ERR_MEM_NO_MEMORY;
+    const int32_t wanted = std::min(capacity_, fileLength - offset);
+    if (!DB_ReadAt(file, offset, bytes_, wanted)) return ERR_FILE_SHORT_READ;
+    at_ = offset;
+    held_ = wanted;
+    return ERR_NONE;
+  }
+
+ private:
+  bool Grow(int32_t capacity) {
+    if (bytes_) MEM_Free(&bytes_, 0, MEM_HERE);
+    capacity_ = 0;
+    if (MEM_Alloc(&bytes_, capacity, 0, 0, 0, MEM_HERE) != ERR_NONE) return false;
+    capacity_ = capacity;
+    return true;
+  }
+
+  uint8_t* bytes_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t at_ = 0;
+  int32_t held_ = 0;
+};
+
+// The records from `index` on that the data holds, at least one (read
+// now when the data does not hold it), up to the end of the entries read.
+ErrCode GatherRun(FileRef* file, const DbList& list, const PassEntries& entries, int32_t index, PassData& data,
+                  DbPassRecord* run, int32_t* count) {
+  int32_t k = index - entries.first();
+  int32_t offset = entries.OffsetAt(k);
+  int32_t next = entries.OffsetAt(k + 1);
+  if (next > data.end()) {
+    if (const ErrCode error = data.Read(file, list.length, offset, next - offset)) return error;
+  }
+  const int32_t end = data.end();
+  int32_t n = 0;
+  while (next <= end) {
+    run[n++] = DbPassRecord{data.At(offset), next - offset, uint16_t(entries.first() + k), entries.AttributesAt(k)};
+    if (++k == entries.count()) break;
+    offset = next;
+    next = entries.OffsetAt(k + 1);
+  }
+  *count = n;
+  return ERR_NONE;
+}
+
+}  // namespace
+
+ErrCode DB_ForEachRecord(FileRef* file, uint16_t first, DbRecordsVisitFn visit, uintptr_t user) {
+  if (!visit) return ERR_FILE_BAD_VOLUME;
+  DbList list;
+  if (const ErrCode error = DB_ListOf(file, &list)) return error;
+  if (first > list.count) return ERR_FILE_BAD_VOLUME;
+  PassEntries entries;
+  PassData data;
+  std::array<DbPassRecord, kPassEntries> run;
+  for (int32_t index = first; index < list.count;) {
+    if (!entries.Hold(index) && !entries.Read(file, list, index)) return ERR_FILE_SHORT_READ;
+    int32_t count = 0;
+    if (const ErrCode error = GatherRun(file, list, entries, index, data, run.data(), &count)) return error;
+    const uint32_t version = file->version;
+    const int32_t taken = visit(run.data(), count, user);
+    if (taken <= 0) return ERR_NONE;
+    index += std::min(taken, count);
+    if (file->version != version) {
+      if (const ErrCode error = DB_ListOf(file, &list)) return error;
+      entries.Forget();
+      data.Forget();
+    }
+  }
+  return ERR_NONE;
+}
