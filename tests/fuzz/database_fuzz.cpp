@@ -84,6 +84,36 @@ void ReadRecords(FileRef* file, bool sound) {
   ReadRecord(file, count, false, length);
 }
 
+// A pass hands what the record reads give, one record or a few at a time.
+struct PassCheck {
+  FileRef* file;
+  bool sound;
+  int32_t expected;  // the next index
+};
+
+int32_t CheckRun(const DbPassRecord* records, int32_t count, uintptr_t user) {
+  auto& check = *reinterpret_cast<PassCheck*>(user);
+  const int32_t taken = std::min({count, 1 + check.expected % 3, kMostRecords - check.expected});
+  for (int32_t i = 0; i < taken; ++i) {
+    const DbPassRecord& record = records[i];
+    if (record.index != check.expected++ || record.size != DB_RecordSize(check.file, record.index)) std::abort();
+    std::array<uint8_t, kBufferSize> buffer;
+    if (check.sound && record.size > 0 && record.size <= kBufferSize &&
+        (DB_ReadRecord(check.file, record.index, 0, 0, buffer.data()) != ERR_NONE ||
+         std::memcmp(buffer.data(), record.data, size_t(record.size)) != 0)) {
+      std::abort();
+    }
+  }
+  return taken;
+}
+
+void PassRecords(FileRef* file, bool sound) {
+  PassCheck check{file, sound, 0};
+  const ErrCode result = DB_ForEachRecord(file, 0, CheckRun, reinterpret_cast<uintptr_t>(&check));
+  const int32_t handed = std::min<int32_t>(DB_NumRecords(file), kMostRecords);
+  if (sound && (result != ERR_NONE || check.expected != handed)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -99,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool sound = DB_Check(file, fault, sizeof fault) == ERR_NONE && DB_Identify(file) == DB_KIND_PALM;
   ReadHeader(file);
   ReadRecords(file, sound);
+  PassRecords(file, sound);
   FILE_Close(&file);
   if (MEM_BlockCount() != blocksBefore) std::abort();
   const std::string after = ContentsOf(path);
