@@ -20,13 +20,30 @@ constexpr int32_t kPassDataBytes = 262144;  // record bytes read at a time, unle
 class PassEntries {
  public:
   int32_t first() const { return first_; }
-  int32_t count() const { return count_; }
   bool Hold(int32_t index) const { return index >= first_ && index < first_ + count_; }
   void Forget() { count_ = 0; }
 
-  // Of the k-th record of the run; k = count() gives where the last ends.
+  // Of the k-th record of the run; k = the run's count gives where the
+  // last one ends.
   int32_t OffsetAt(int32_t k) const { return int32_t(DB_Big32(raw_.data() + k * entrySize_ + offsetAt_)); }
-  uint8_t AttributesAt(int32_t k) const { return resource_ ? 0 : raw_[size_t(k * entrySize_ + DB_ATTRIBUTE_IN_ENTRY)]; }
+
+  // The records from `index` on whose bytes lie in the run of the file
+  // from `at` (held at `bytes`) to `end`, up to the end of the entries.
+  int32_t Gather(int32_t index, const uint8_t* bytes, int32_t at, int32_t end, DbPassRecord* run) const {
+    // Locals, since the stores into the run could otherwise alias them.
+    const uint8_t* entry = raw_.data() + (index - first_) * entrySize_;
+    const int32_t entrySize = entrySize_, offsetAt = offsetAt_, endIndex = first_ + count_;
+    const bool resource = resource_;
+    int32_t n = 0;
+    for (int32_t offset = int32_t(DB_Big32(entry + offsetAt)); index < endIndex; ++index, entry += entrySize) {
+      const int32_t next = int32_t(DB_Big32(entry + entrySize + offsetAt));
+      if (next > end) break;
+      run[n++] = DbPassRecord{bytes + (offset - at), next - offset, uint16_t(index),
+                              resource ? uint8_t(0) : entry[DB_ATTRIBUTE_IN_ENTRY]};
+      offset = next;
+    }
+    return n;
+  }
 
   bool Read(FileRef* file, const DbList& list, int32_t index) {
     count_ = 0;
@@ -63,8 +80,9 @@ class PassData {
   PassData(const PassData&) = delete;
   PassData& operator=(const PassData&) = delete;
 
+  const uint8_t* bytes() const { return bytes_; }
+  int32_t at() const { return at_; }
   int32_t end() const { return at_ + held_; }
-  const uint8_t* At(int32_t offset) const { return bytes_ + (offset - at_); }
 
   void Forget() {
     at_ = 0;
@@ -102,21 +120,12 @@ class PassData {
 // now when the data does not hold it), up to the end of the entries read.
 ErrCode GatherRun(FileRef* file, const DbList& list, const PassEntries& entries, int32_t index, PassData& data,
                   DbPassRecord* run, int32_t* count) {
-  int32_t k = index - entries.first();
-  int32_t offset = entries.OffsetAt(k);
-  int32_t next = entries.OffsetAt(k + 1);
+  const int32_t k = index - entries.first();
+  const int32_t offset = entries.OffsetAt(k), next = entries.OffsetAt(k + 1);
   if (next > data.end()) {
     if (const ErrCode error = data.Read(file, list.length, offset, next - offset)) return error;
   }
-  const int32_t end = data.end();
-  int32_t n = 0;
-  while (next <= end) {
-    run[n++] = DbPassRecord{data.At(offset), next - offset, uint16_t(entries.first() + k), entries.AttributesAt(k)};
-    if (++k == entries.count()) break;
-    offset = next;
-    next = entries.OffsetAt(k + 1);
-  }
-  *count = n;
+  *count = entries.Gather(index, data.bytes(), data.at(), data.end(), run);
   return ERR_NONE;
 }
 
