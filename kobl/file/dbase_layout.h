@@ -80,6 +80,11 @@ struct DbEntry {
 // offsets run, never backwards, from the end of the list to the end of the
 // file. ERR_DB_DAMAGED otherwise (also for a file without a whole header).
 ErrCode DB_ListOf(FileRef* file, DbList* out);
+// DB_ListOf for a pass: when the list is due for its check it is read
+// whole for it, and a sound list's bytes are left in *entries, a new block
+// with room for one entry more, for the caller to free. *entries is null
+// when the list was checked before or is not sound.
+ErrCode DB_ListOfReadingEntries(FileRef* file, DbList* out, uint8_t** entries);
 // The entry at index (up to count: the place to append), through the
 // ten-entry window. ERR_FILE_BAD_VOLUME past the count.
 ErrCode DB_EntryOf(const DbList& list, uint16_t index, DbEntry* out);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "file/dbase_layout.h"
+#include "machine/memory.h"
 #include "machine/strings.h"
 
 namespace {
@@ -40,7 +41,17 @@ FileDbCaches& CachesOf(FileState& state) {
 }
 
 // Offsets run from the end of the list to the end of the file, never
-// backwards.
+// backwards: n entries more of them, after `*previous`.
+bool OffsetsRise(const uint8_t* entries, int32_t n, int32_t entrySize, int32_t offsetAt, int64_t* previous,
+                 int32_t length) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t offset = DB_Big32(entries + i * entrySize + offsetAt);
+    if (offset < *previous || offset > length) return false;
+    *previous = offset;
+  }
+  return true;
+}
+
 bool OffsetsSound(FileRef* file, uint16_t count, int32_t entrySize, int32_t offsetAt, int32_t length) {
   const int64_t listEnd = DB_HEADER_SIZE + int64_t(entrySize) * count;
   if (listEnd > length) return false;
@@ -49,16 +60,31 @@ bool OffsetsSound(FileRef* file, uint16_t count, int32_t entrySize, int32_t offs
   for (int32_t first = 0; first < count; first += kCheckChunkEntries) {
     const int32_t entries = std::min<int32_t>(kCheckChunkEntries, count - first);
     if (!DB_ReadAt(file, DB_HEADER_SIZE + first * entrySize, chunk.data(), entries * entrySize)) return false;
-    for (int32_t i = 0; i < entries; ++i) {
-      const int64_t offset = DB_Big32(chunk.data() + i * entrySize + offsetAt);
-      if (offset < previous || offset > length) return false;
-      previous = offset;
-    }
+    if (!OffsetsRise(chunk.data(), entries, entrySize, offsetAt, &previous, length)) return false;
   }
   return true;
 }
 
-void Examine(FileState& state, FileRef* file) {
+// The whole list read at once into a new block with room for one entry
+// more, and checked there; null when the list does not fit the file or the
+// block cannot be had (the check then reads it in pieces).
+uint8_t* ReadWholeList(FileRef* file, uint16_t count, int32_t entrySize, int32_t offsetAt, int32_t length,
+                       bool* sound) {
+  const int64_t listEnd = DB_HEADER_SIZE + int64_t(entrySize) * count;
+  uint8_t* entries = nullptr;
+  if (listEnd > length || MEM_Alloc(&entries, (count + 1) * entrySize, 0, 0, 0, MEM_HERE) != ERR_NONE) {
+    *sound = false;
+    return nullptr;
+  }
+  int64_t previous = listEnd;
+  *sound = DB_ReadAt(file, DB_HEADER_SIZE, entries, count * entrySize) &&
+           OffsetsRise(entries, count, entrySize, offsetAt, &previous, length);
+  return entries;
+}
+
+// Checks the list at the file's version. With wholeList, the list is read
+// whole into a block given to the caller (see DB_ListOfReadingEntries).
+void Examine(FileState& state, FileRef* file, uint8_t** wholeList = nullptr) {
   file->listVersion = file->version;
   file->listState = DB_LIST_DAMAGED;
   const int32_t length = FILE_Size(file);
@@ -73,7 +99,13 @@ void Examine(FileState& state, FileRef* file) {
   caches.count = count;
   const int32_t entrySize = resource ? DB_RESOURCE_ENTRY_SIZE : DB_RECORD_ENTRY_SIZE;
   const int32_t offsetAt = resource ? DB_RESOURCE_ENTRY_SIZE - 4 : 0;
-  if (OffsetsSound(file, count, entrySize, offsetAt, length)) file->listState = DB_LIST_SOUND;
+  bool sound = false;
+  uint8_t* entries = wholeList ? ReadWholeList(file, count, entrySize, offsetAt, length, &sound) : nullptr;
+  if (!entries) sound = OffsetsSound(file, count, entrySize, offsetAt, length);
+  if (sound) file->listState = DB_LIST_SOUND;
+  if (!wholeList) return;
+  if (!sound && entries) MEM_Free(&entries, 0, MEM_HERE);
+  *wholeList = entries;
 }
 
 bool WindowHolds(const FileDbCaches& caches, const FileRef* file, uint16_t first, uint16_t end) {
@@ -121,11 +153,11 @@ inline uint16_t CountOf(FileState& state, FileRef* file) {
   return ReadCount(caches, file);
 }
 
-inline ErrCode ListOf(FileRef* file, DbList* out) {
+inline ErrCode ListOf(FileRef* file, DbList* out, uint8_t** wholeList = nullptr) {
   if (!file) return ERR_FILE_BAD_VOLUME;
   FileState* state = file->state;
   if (!state) return ERR_FILE_NOT_STARTED;
-  if (file->listVersion != file->version || file->listState == DB_LIST_UNCHECKED) Examine(*state, file);
+  if (file->listVersion != file->version || file->listState == DB_LIST_UNCHECKED) Examine(*state, file, wholeList);
   if (file->listState != DB_LIST_SOUND) return ERR_DB_DAMAGED;
   const bool resource = file->databaseKind == DB_KIND_RESOURCES;
   *out = DbList{file,
@@ -204,6 +236,11 @@ bool DB_QuickEntry(FileRef* file, uint16_t index, int32_t* dataOffset, int32_t* 
 uint16_t DB_CountOf(FileState& state, FileRef* file) { return CountOf(state, file); }
 
 ErrCode DB_ListOf(FileRef* file, DbList* out) { return ListOf(file, out); }
+
+ErrCode DB_ListOfReadingEntries(FileRef* file, DbList* out, uint8_t** entries) {
+  *entries = nullptr;
+  return ListOf(file, out, entries);
+}
 
 ErrCode DB_EntryOf(const DbList& list, uint16_t index, DbEntry* out) { return EntryOf(list, index, out); }
 

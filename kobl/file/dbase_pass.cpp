@@ -16,23 +16,52 @@ constexpr int32_t kPassDataBytes = 262144;  // record bytes read at a time, unle
 
 // A run of entries as the file holds them, and after them the entry of
 // the next record, or for the last record the file's length in the place
-// of its data offset.
+// of its data offset. The run is the whole list when the pass began with
+// the list's check, which read it whole; else up to kPassEntries read at a
+// time.
 class PassEntries {
  public:
+  PassEntries() = default;
+  ~PassEntries() { Forget(); }
+  PassEntries(const PassEntries&) = delete;
+  PassEntries& operator=(const PassEntries&) = delete;
+
   int32_t first() const { return first_; }
   bool Hold(int32_t index) const { return index >= first_ && index < first_ + count_; }
-  void Forget() { count_ = 0; }
+
+  void Forget() {
+    count_ = 0;
+    if (whole_) MEM_Free(&whole_, 0, MEM_HERE);
+  }
+
+  // Takes the block of the whole list (count + 1 entries long).
+  void HoldWhole(uint8_t* whole, const DbList& list) {
+    Forget();
+    whole_ = whole;
+    Describe(list, whole_, 0, list.count);
+  }
+
+  bool Read(FileRef* file, const DbList& list, int32_t index) {
+    Forget();
+    const int32_t count = std::min(kPassEntries, list.count - index);
+    const int32_t entries = std::min(count + 1, list.count - index);
+    if (!DB_ReadAt(file, list.EntryAt(index), runBytes_.data(), entries * list.entrySize)) return false;
+    Describe(list, runBytes_.data(), index, count);
+    return true;
+  }
 
   // Of the k-th record of the run; k = the run's count gives where the
   // last one ends.
-  int32_t OffsetAt(int32_t k) const { return int32_t(DB_Big32(raw_.data() + k * entrySize_ + offsetAt_)); }
+  int32_t OffsetAt(int32_t k) const { return int32_t(DB_Big32(raw_ + k * entrySize_ + offsetAt_)); }
 
   // The records from `index` on whose bytes lie in the run of the file
   // from `at` (held at `bytes`) to `end`, up to the end of the entries.
-  int32_t Gather(int32_t index, const uint8_t* bytes, int32_t at, int32_t end, DbPassRecord* run) const {
+  int32_t Gather(int32_t index, const uint8_t* bytes, int32_t at, int32_t end, DbPassRecord* run,
+                 int32_t most) const {
     // Locals, since the stores into the run could otherwise alias them.
-    const uint8_t* entry = raw_.data() + (index - first_) * entrySize_;
-    const int32_t entrySize = entrySize_, offsetAt = offsetAt_, endIndex = first_ + count_;
+    const uint8_t* entry = raw_ + (index - first_) * entrySize_;
+    const int32_t entrySize = entrySize_, offsetAt = offsetAt_;
+    const int32_t endIndex = std::min(first_ + count_, index + most);
     const bool resource = resource_;
     int32_t n = 0;
     for (int32_t offset = int32_t(DB_Big32(entry + offsetAt)); index < endIndex; ++index, entry += entrySize) {
@@ -45,27 +74,27 @@ class PassEntries {
     return n;
   }
 
-  bool Read(FileRef* file, const DbList& list, int32_t index) {
-    count_ = 0;
+ private:
+  // The run of `count` entries at `raw`, the next one's place after them
+  // filled in when the list ends there.
+  void Describe(const DbList& list, uint8_t* raw, int32_t first, int32_t count) {
+    raw_ = raw;
+    first_ = first;
+    count_ = count;
     entrySize_ = list.entrySize;
     offsetAt_ = list.offsetAt;
     resource_ = list.resource;
-    const int32_t count = std::min(kPassEntries, list.count - index);
-    const int32_t entries = std::min(count + 1, list.count - index);
-    if (!DB_ReadAt(file, list.EntryAt(index), raw_.data(), entries * entrySize_)) return false;
-    if (entries == count) DB_PutBig32(raw_.data() + count * entrySize_ + offsetAt_, uint32_t(list.length));
-    first_ = index;
-    count_ = count;
-    return true;
+    if (first + count == list.count) DB_PutBig32(raw + count * entrySize_ + offsetAt_, uint32_t(list.length));
   }
 
- private:
+  const uint8_t* raw_ = nullptr;
   int32_t first_ = 0;
   int32_t count_ = 0;
   int32_t entrySize_ = DB_RECORD_ENTRY_SIZE;
   int32_t offsetAt_ = 0;
   bool resource_ = false;
-  std::array<uint8_t, (kPassEntries + 1) * DB_RESOURCE_ENTRY_SIZE> raw_;
+  uint8_t* whole_ = nullptr;
+  std::array<uint8_t, (kPassEntries + 1) * DB_RESOURCE_ENTRY_SIZE> runBytes_;
 };
 
 // The record bytes of the pass: the file from `at_` on. A pass goes
@@ -125,7 +154,7 @@ ErrCode GatherRun(FileRef* file, const DbList& list, const PassEntries& entries,
   if (next > data.end()) {
     if (const ErrCode error = data.Read(file, list.length, offset, next - offset)) return error;
   }
-  *count = entries.Gather(index, data.bytes(), data.at(), data.end(), run);
+  *count = entries.Gather(index, data.bytes(), data.at(), data.end(), run, kPassEntries);
   return ERR_NONE;
 }
 
@@ -134,9 +163,11 @@ ErrCode GatherRun(FileRef* file, const DbList& list, const PassEntries& entries,
 ErrCode DB_ForEachRecord(FileRef* file, uint16_t first, DbRecordsVisitFn visit, uintptr_t user) {
   if (!visit) return ERR_FILE_BAD_VOLUME;
   DbList list;
-  if (const ErrCode error = DB_ListOf(file, &list)) return error;
-  if (first > list.count) return ERR_FILE_BAD_VOLUME;
+  uint8_t* wholeList = nullptr;
+  if (const ErrCode error = DB_ListOfReadingEntries(file, &list, &wholeList)) return error;
   PassEntries entries;
+  if (wholeList) entries.HoldWhole(wholeList, list);
+  if (first > list.count) return ERR_FILE_BAD_VOLUME;
   PassData data;
   std::array<DbPassRecord, kPassEntries> run;
   for (int32_t index = first; index < list.count;) {

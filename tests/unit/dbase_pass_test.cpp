@@ -84,11 +84,15 @@ TEST_P(DbPassTest, HandsEveryRecordOnceInOrder) {
   const PassCase& c = GetParam();
   const std::vector<ModelRecord> records = Sized(c.sizes);
   FileRef* file = OpenWith("pass.pdb", BuildDatabase(records), FILE_MODE_READ);
-  ErrCode result = ERR_FILE_FAILED;
-  const std::vector<Handed> handed = HandedRecords(file, c.first, c.take, &result);
-  EXPECT_EQ(result, ERR_NONE);
-  EXPECT_TRUE(handed == Expected(records, c.first)) << handed.size() << " records handed";
-  EXPECT_EQ(FILE_Tell(file), 0);
+  // The first pass on the file also checks its list; the second finds it
+  // checked and reads the entries a run at a time.
+  for (const char* pass : {"first", "second"}) {
+    ErrCode result = ERR_FILE_FAILED;
+    const std::vector<Handed> handed = HandedRecords(file, c.first, c.take, &result);
+    EXPECT_EQ(result, ERR_NONE) << pass;
+    EXPECT_TRUE(handed == Expected(records, c.first)) << pass << " pass: " << handed.size() << " records handed";
+    EXPECT_EQ(FILE_Tell(file), 0);
+  }
   FILE_Close(&file);
 }
 
