@@ -317,23 +317,6 @@ ErrCode DB_ReadRecord(FileRef* file, uint16_t index, int32_t offset, int32_t len
   return ReadRecordSlowly(file, index, offset, length, buffer);
 }
 
-ErrCode DB_ReadWholeRecord(FileRef* file, uint16_t index, void* buffer, int32_t capacity, int32_t* size) {
-  if (!size) return ERR_FILE_BAD_VOLUME;
-  *size = -1;
-  int32_t dataOffset = 0, found = 0;
-  if (!DB_WindowEntry(file, index, &dataOffset, &found) && !DB_QuickEntry(file, index, &dataOffset, &found)) {
-    DbList list;
-    DbEntry entry;
-    if (const ErrCode error = DB_RecordEntry(file, index, &list, &entry)) return error;
-    dataOffset = entry.dataOffset;
-    found = entry.size;
-  }
-  *size = found;
-  if (!buffer || found > capacity) return ERR_FILE_BAD_VOLUME;
-  if (found == 0 || FILE_ReadFromLastPage(file, dataOffset, buffer, found)) return ERR_NONE;
-  return FILE_Result(DB_ReadAt(file, dataOffset, buffer, found), ERR_FILE_SHORT_READ);
-}
-
 ErrCode DB_WriteRecord(FileRef* file, uint16_t index, int32_t offset, int32_t length, const void* data) {
   DbKeepPosition keep(file);
   DbList list;

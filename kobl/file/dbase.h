@@ -100,11 +100,6 @@ ErrCode DB_SetRecordAttr(FileRef* file, uint16_t index, const uint16_t* flags, c
 // length 0: to the end of the record. ERR_FILE_BAD_VOLUME when the range
 // is empty or leaves the record, ERR_FILE_SHORT_READ for a short read.
 ErrCode DB_ReadRecord(FileRef* file, uint16_t index, int32_t offset, int32_t length, void* buffer);
-// The whole record into a buffer of `capacity` bytes and its size into
-// *size: the one lookup of a pass that would otherwise ask DB_RecordSize
-// and DB_ReadRecord. ERR_FILE_BAD_VOLUME for no such record (*size -1) or
-// one larger than capacity (*size tells its size; nothing is read).
-ErrCode DB_ReadWholeRecord(FileRef* file, uint16_t index, void* buffer, int32_t capacity, int32_t* size);
 ErrCode DB_WriteRecord(FileRef* file, uint16_t index, int32_t offset, int32_t length, const void* data);
 
 // A record handed by a pass: bytes that belong to the pass and last until

@@ -29,16 +29,13 @@ class PassEntries {
   int32_t first() const { return first_; }
   bool Hold(int32_t index) const { return index >= first_ && index < first_ + count_; }
 
-  void Forget() {
-    count_ = 0;
-    if (whole_) MEM_Free(&whole_, 0, MEM_HERE);
-  }
-
-  // Takes the block of the whole list (count + 1 entries long).
-  void HoldWhole(uint8_t* whole, const DbList& list) {
+  // The list as the file holds it now. When that needed its check, the
+  // whole list read for the check is the run from here on.
+  ErrCode Begin(FileRef* file, DbList* list) {
     Forget();
-    whole_ = whole;
-    Describe(list, whole_, 0, list.count);
+    if (const ErrCode error = DB_ListOfReadingEntries(file, list, &whole_)) return error;
+    if (whole_) Describe(*list, whole_, 0, list->count);
+    return ERR_NONE;
   }
 
   bool Read(FileRef* file, const DbList& list, int32_t index) {
@@ -55,13 +52,13 @@ class PassEntries {
   int32_t OffsetAt(int32_t k) const { return int32_t(DB_Big32(raw_ + k * entrySize_ + offsetAt_)); }
 
   // The records from `index` on whose bytes lie in the run of the file
-  // from `at` (held at `bytes`) to `end`, up to the end of the entries.
-  int32_t Gather(int32_t index, const uint8_t* bytes, int32_t at, int32_t end, DbPassRecord* run,
-                 int32_t most) const {
+  // from `at` (held at `bytes`) to `end`, up to the end of the entries and
+  // at most kPassEntries of them.
+  int32_t Gather(int32_t index, const uint8_t* bytes, int32_t at, int32_t end, DbPassRecord* run) const {
     // Locals, since the stores into the run could otherwise alias them.
     const uint8_t* entry = raw_ + (index - first_) * entrySize_;
     const int32_t entrySize = entrySize_, offsetAt = offsetAt_;
-    const int32_t endIndex = std::min(first_ + count_, index + most);
+    const int32_t endIndex = std::min(first_ + count_, index + kPassEntries);
     const bool resource = resource_;
     int32_t n = 0;
     for (int32_t offset = int32_t(DB_Big32(entry + offsetAt)); index < endIndex; ++index, entry += entrySize) {
@@ -75,6 +72,11 @@ class PassEntries {
   }
 
  private:
+  void Forget() {
+    count_ = 0;
+    if (whole_) MEM_Free(&whole_, 0, MEM_HERE);
+  }
+
   // The run of `count` entries at `raw`, the next one's place after them
   // filled in when the list ends there.
   void Describe(const DbList& list, uint8_t* raw, int32_t first, int32_t count) {
@@ -154,7 +156,7 @@ ErrCode GatherRun(FileRef* file, const DbList& list, const PassEntries& entries,
   if (next > data.end()) {
     if (const ErrCode error = data.Read(file, list.length, offset, next - offset)) return error;
   }
-  *count = entries.Gather(index, data.bytes(), data.at(), data.end(), run, kPassEntries);
+  *count = entries.Gather(index, data.bytes(), data.at(), data.end(), run);
   return ERR_NONE;
 }
 
@@ -163,10 +165,8 @@ ErrCode GatherRun(FileRef* file, const DbList& list, const PassEntries& entries,
 ErrCode DB_ForEachRecord(FileRef* file, uint16_t first, DbRecordsVisitFn visit, uintptr_t user) {
   if (!visit) return ERR_FILE_BAD_VOLUME;
   DbList list;
-  uint8_t* wholeList = nullptr;
-  if (const ErrCode error = DB_ListOfReadingEntries(file, &list, &wholeList)) return error;
   PassEntries entries;
-  if (wholeList) entries.HoldWhole(wholeList, list);
+  if (const ErrCode error = entries.Begin(file, &list)) return error;
   if (first > list.count) return ERR_FILE_BAD_VOLUME;
   PassData data;
   std::array<DbPassRecord, kPassEntries> run;
@@ -179,8 +179,7 @@ ErrCode DB_ForEachRecord(FileRef* file, uint16_t first, DbRecordsVisitFn visit, 
     if (taken <= 0) return ERR_NONE;
     index += std::min(taken, count);
     if (file->version != version) {
-      if (const ErrCode error = DB_ListOf(file, &list)) return error;
-      entries.Forget();
+      if (const ErrCode error = entries.Begin(file, &list)) return error;
       data.Forget();
     }
   }

@@ -18,16 +18,13 @@ constexpr size_t kMostKeptBytes = size_t(32) << 20;
 // a NUL even when the record's own does not. Before the first record it is
 // a stop marker with an empty note.
 struct WalkRecord {
-  static constexpr size_t kFirstCapacity = 256;  // most records and their notes fit
-
   LogEntry entry{};
   std::vector<uint8_t> bytes;
 
   bool Take(const DbPassRecord& record) {
     if (record.size < LOG_FIXED_SIZE) return false;
-    bytes.resize(std::max(kFirstCapacity, size_t(record.size) + 1));
-    std::copy(record.data, record.data + record.size, bytes.begin());
-    bytes[size_t(record.size)] = 0;
+    bytes.assign(record.data, record.data + record.size);
+    bytes.push_back(0);
     LOG_UnpackFixed(&entry, bytes.data());
     return true;
   }

@@ -70,9 +70,6 @@ void ReadRecord(FileRef* file, uint16_t index, bool sound, int32_t length) {
   if (sound && first > 0 && read != ERR_NONE) std::abort();
   if (size <= kBufferSize) DB_ReadRecord(file, index, size / 2, 0, buffer.data());
   DB_ReadRecord(file, index, size, 1, buffer.data());
-  int32_t whole = 0;
-  const ErrCode wholeRead = DB_ReadWholeRecord(file, index, buffer.data(), kBufferSize, &whole);
-  if (sound && (whole != size || (size <= kBufferSize) != (wholeRead == ERR_NONE))) std::abort();
   LoadRecord(file, index, size);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "big_endian_bytes.h"
 #include "file/dbase.h"
 #include "file_fixture.h"
 
@@ -17,16 +18,6 @@ struct ModelRecord {
   uint32_t uniqueId = 0;  // 24 bits
   bool operator==(const ModelRecord&) const = default;
 };
-
-inline void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
-
-inline uint32_t GetBig(const std::string& bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | uint8_t(bytes[at + size_t(i)]);
-  return value;
-}
 
 struct ModelHeader {
   std::string name = "Test";

@@ -56,27 +56,6 @@ TEST_F(DbRecordsTest, RecordInfoOfEveryRecordAndOfTheAppendPlace) {
   FILE_Close(&file);
 }
 
-TEST_F(DbRecordsTest, WholeRecordsReadWithTheirSizes) {
-  std::vector<ModelRecord> records = ThreeRecords();
-  records.insert(records.begin() + 1, ModelRecord{"", 0, 0});
-  FileRef* file = OpenWith("whole.pdb", BuildDatabase(records));
-  for (uint16_t i = 0; i < records.size(); ++i) {
-    char buffer[16] = {};
-    int32_t size = 0;
-    ASSERT_EQ(DB_ReadWholeRecord(file, i, buffer, sizeof buffer, &size), ERR_NONE) << i;
-    EXPECT_EQ(std::string(buffer, size_t(size)), records[i].data) << i;
-  }
-  char small[4] = "xyz";
-  int32_t size = 0;
-  EXPECT_EQ(DB_ReadWholeRecord(file, 2, small, sizeof small, &size), ERR_FILE_BAD_VOLUME);
-  EXPECT_EQ(size, 7);
-  EXPECT_STREQ(small, "xyz");
-  EXPECT_EQ(DB_ReadWholeRecord(file, 4, small, sizeof small, &size), ERR_FILE_BAD_VOLUME);
-  EXPECT_EQ(size, -1);
-  EXPECT_EQ(DB_ReadWholeRecord(file, 0, small, sizeof small, nullptr), ERR_FILE_BAD_VOLUME);
-  FILE_Close(&file);
-}
-
 TEST_F(DbRecordsTest, AttributeByteAsFlagsAndCategory) {
   FileRef* file = OpenWith("attr.pdb", BuildDatabase(ThreeRecords()));
   uint16_t flags = 0;

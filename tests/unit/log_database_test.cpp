@@ -107,7 +107,7 @@ TEST_F(LogDatabaseTest, TheFirstOpenCreatesTheStampedLog) {
   const std::string bytes = LogBytes();
   ASSERT_GE(bytes.size(), 78u);
   EXPECT_EQ(bytes.substr(60, 8), "HistQlmr");
-  EXPECT_NE(Big(bytes, 32, 2) & 0x0008, 0u) << "the backup bit of the file";
+  EXPECT_NE(GetBig(bytes, 32, 2) & 0x0008, 0u) << "the backup bit of the file";
 }
 
 TEST_F(LogDatabaseTest, EachIdentityHasItsOwnLog) {

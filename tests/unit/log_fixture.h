@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "accounts.h"
+#include "big_endian_bytes.h"
 #include "file/alert.h"
 #include "file_fixture.h"
 #include "growth_limit.h"
@@ -33,16 +34,6 @@ namespace logtest {
 
 constexpr uint32_t kUnknownAccount = 12345;
 constexpr char kLogFile[] = "Quillometer_History.PDB";
-
-inline uint32_t Big(const std::string& bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | uint8_t(bytes[at + size_t(i)]);
-  return value;
-}
-
-inline void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
 
 // One record as the file holds it.
 struct Record {
@@ -70,12 +61,12 @@ struct Record {
   static Record From(const std::string& bytes) {
     Record record;
     if (bytes.size() < 28) return record;
-    record.start = Big(bytes, 0, 4);
-    record.account = Big(bytes, 4, 4);
-    record.reserved = Big(bytes, 8, 4);
+    record.start = GetBig(bytes, 0, 4);
+    record.account = GetBig(bytes, 4, 4);
+    record.reserved = GetBig(bytes, 8, 4);
     record.expense = bytes.substr(12, 8);
-    record.distance = Big(bytes, 20, 4);
-    record.code = Big(bytes, 24, 4);
+    record.distance = GetBig(bytes, 20, 4);
+    record.code = GetBig(bytes, 24, 4);
     record.fixedOnly = bytes.size() == 28;
     record.note = bytes.substr(28, bytes.find('\0', 28) == std::string::npos ? std::string::npos
                                                                              : bytes.find('\0', 28) - 28);
@@ -101,10 +92,10 @@ inline std::string DatabaseBytes(const std::vector<Record>& records) {
 inline std::vector<Record> RecordsOf(const std::string& bytes) {
   std::vector<Record> records;
   if (bytes.size() < 78) return records;
-  const size_t count = Big(bytes, 76, 2);
+  const size_t count = GetBig(bytes, 76, 2);
   for (size_t i = 0; i < count; ++i) {
-    const size_t offset = Big(bytes, 78 + 8 * i, 4);
-    const size_t end = i + 1 < count ? Big(bytes, 78 + 8 * (i + 1), 4) : bytes.size();
+    const size_t offset = GetBig(bytes, 78 + 8 * i, 4);
+    const size_t end = i + 1 < count ? GetBig(bytes, 78 + 8 * (i + 1), 4) : bytes.size();
     records.push_back(Record::From(bytes.substr(offset, end - offset)));
   }
   return records;
@@ -129,11 +120,11 @@ struct Times {
 inline std::vector<Times> TimesOf(const std::string& bytes) {
   std::vector<Times> times;
   if (bytes.size() < 78) return times;
-  const size_t count = Big(bytes, 76, 2);
+  const size_t count = GetBig(bytes, 76, 2);
   times.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    const size_t offset = Big(bytes, 78 + 8 * i, 4);
-    times.push_back({Big(bytes, offset, 4), Big(bytes, offset + 4, 4)});
+    const size_t offset = GetBig(bytes, 78 + 8 * i, 4);
+    times.push_back({GetBig(bytes, offset, 4), GetBig(bytes, offset + 4, 4)});
   }
   return times;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "accounts.h"
+#include "big_endian_bytes.h"
 #include "file/alert.h"
 #include "file/dbase.h"
 #include "file/fileio.h"
@@ -36,16 +37,6 @@
 namespace synctest {
 
 namespace fs = std::filesystem;
-
-inline uint32_t Big(const std::string& bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | uint8_t(bytes[at + size_t(i)]);
-  return value;
-}
-
-inline void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
 
 inline std::string BigText(uint32_t value, int width) {
   std::string bytes(size_t(width), '\0');
@@ -96,22 +87,22 @@ inline bool PdbParse(const std::string& bytes, Pdb* out) {
   if (bytes.size() < 80) return false;
   Pdb pdb;
   pdb.name = bytes.substr(0, bytes.find('\0') < 32 ? bytes.find('\0') : 32);
-  pdb.attributes = uint16_t(Big(bytes, 32, 2));
-  pdb.appInfoAt = Big(bytes, 52, 4);
+  pdb.attributes = uint16_t(GetBig(bytes, 32, 2));
+  pdb.appInfoAt = GetBig(bytes, 52, 4);
   pdb.type = bytes.substr(60, 4);
   pdb.creator = bytes.substr(64, 4);
-  const size_t count = Big(bytes, 76, 2);
+  const size_t count = GetBig(bytes, 76, 2);
   const size_t listEnd = 78 + 8 * count;
   if (listEnd + 2 > bytes.size()) return false;
-  const size_t first = count ? Big(bytes, 78, 4) : bytes.size();
+  const size_t first = count ? GetBig(bytes, 78, 4) : bytes.size();
   if (first < listEnd + 2 || first > bytes.size()) return false;
   pdb.between = bytes.substr(listEnd + 2, first - listEnd - 2);
   for (size_t i = 0; i < count; ++i) {
-    const size_t offset = Big(bytes, 78 + 8 * i, 4);
-    const size_t end = i + 1 < count ? Big(bytes, 78 + 8 * (i + 1), 4) : bytes.size();
+    const size_t offset = GetBig(bytes, 78 + 8 * i, 4);
+    const size_t end = i + 1 < count ? GetBig(bytes, 78 + 8 * (i + 1), 4) : bytes.size();
     if (offset > end || end > bytes.size()) return false;
     pdb.records.push_back(
-        PdbRecord{bytes.substr(offset, end - offset), uint8_t(bytes[78 + 8 * i + 4]), Big(bytes, 78 + 8 * i + 5, 3)});
+        PdbRecord{bytes.substr(offset, end - offset), uint8_t(bytes[78 + 8 * i + 4]), GetBig(bytes, 78 + 8 * i + 5, 3)});
   }
   *out = pdb;
   return true;

@@ -29,7 +29,7 @@ const std::vector<std::string> kDevices = {"alpha", "bravo", "charlie"};
 
 using Records = std::multiset<std::string>;
 
-uint32_t IdOf(const std::string& account) { return account.size() >= 36 ? Big(account, 32, 4) : 0; }
+uint32_t IdOf(const std::string& account) { return account.size() >= 36 ? GetBig(account, 32, 4) : 0; }
 
 enum class Outcome { kAlike, kRecordAddedTwice, kChangeChased, kOther };
 
@@ -148,7 +148,7 @@ class SyncRandomTest : public SyncTest {
     for (size_t d = 0; d < holdings.size(); ++d) {
       for (const std::string& record : made_) {
         if (!deleted_.count(record) && !holdings[d].log.count(record)) {
-          missing += kDevices[d] + " lacks the log record of " + std::to_string(Big(record, 0, 4)) + "; ";
+          missing += kDevices[d] + " lacks the log record of " + std::to_string(GetBig(record, 0, 4)) + "; ";
         }
       }
       std::set<uint32_t> ids;
