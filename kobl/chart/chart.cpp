@@ -124,13 +124,6 @@ bool ReadSeriesColor(ChartWork& work, TagReader& reader) {
   return true;
 }
 
-bool ReadHook(ChartWork& work, TagReader& reader) {
-  uintptr_t raw = 0;
-  if (!reader.Next(&raw)) return false;
-  work.hook = reinterpret_cast<ChartHookFn>(raw);
-  return true;
-}
-
 bool ReadTag(ChartWork& work, uintptr_t tag, TagReader& reader) {
   if (tag >= CHART_X_INT32 && tag <= CHART_Y_DAY) return ReadSeries(work, uint32_t(tag), reader);
   if (tag >= CHART_MARKER_COLOR && tag <= CHART_SUBTITLE_COLOR) return ReadColor(work, uint32_t(tag), reader);
@@ -144,7 +137,7 @@ bool ReadTag(ChartWork& work, uintptr_t tag, TagReader& reader) {
     case CHART_TITLE_STRING: return ReadTitle(work.title, true, reader);
     case CHART_SUBTITLE_TEXT: return ReadTitle(work.subtitle, false, reader);
     case CHART_SUBTITLE_STRING: return ReadTitle(work.subtitle, true, reader);
-    case CHART_HOOK: return ReadHook(work, reader);
+    case CHART_HOOK: return reader.Pointer(&work.hook);
     case CHART_HOOK_VALUE: return reader.Next(&work.hookValue);
     case CHART_SKIP_TWO: return Skip(reader, 2);
     case CHART_SKIP_ONE: return Skip(reader, 1);
@@ -223,13 +216,13 @@ int32_t ChartPointCount(const ChartWork& work, int16_t s) {
 }
 
 DecimalNumber ChartItem(const ChartSeries& series, int32_t j) {
-  DecimalNumber value = ChartWhole(0);
+  DecimalNumber value = NUM_FromWhole(0);
   if (j >= 0 && j < series.count) NUM_FromItem(&value, series.itemType, series.items, j);
   return value;
 }
 
 DecimalNumber ChartStackedItem(const ChartWork& work, int16_t last, int32_t j) {
-  DecimalNumber sum = ChartWhole(0);
+  DecimalNumber sum = NUM_FromWhole(0);
   for (int16_t s = 0; s <= last; ++s) sum = ChartPlus(sum, ChartItem(work.ySeries[size_t(s)], j));
   return sum;
 }

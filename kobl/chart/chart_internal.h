@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "chart/chart.h"
+#include "graphics/pixels.h"
 #include "graphics/surface.h"
 #include "utils/decimal.h"
 
@@ -23,8 +24,7 @@ struct ChartSeries {
 
 // Pixel edges; right and bottom lie just outside, so a bottom of b has its
 // last row at b - 1.
-struct ChartEdges {
-  int32_t left, top, right, bottom;
+struct ChartEdges : GfxBox {
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
   int32_t BottomRow() const { return bottom - 1; }
@@ -119,7 +119,6 @@ DecimalNumber ChartStackedItem(const ChartWork& work, int16_t last, int32_t j);
 
 // Decimal arithmetic: a failed operation (a text item, a zero divisor)
 // leaves the first operand as it is, and a failed comparison is false.
-DecimalNumber ChartWhole(int32_t value);
 DecimalNumber ChartPlus(DecimalNumber a, const DecimalNumber& b);
 DecimalNumber ChartMinus(DecimalNumber a, const DecimalNumber& b);
 DecimalNumber ChartTimes(DecimalNumber a, const DecimalNumber& b);

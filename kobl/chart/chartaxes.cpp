@@ -58,16 +58,16 @@ void DrawGrid(ChartWork& work) {
   const int32_t bottom = plot.BottomRow();
   const uint32_t grid = work.gridColor;
   if (ChartIsNegative(work.y.min) && !ChartIsNegative(work.y.max)) {
-    const int32_t zero = ChartYPixel(work, ChartWhole(0));
+    const int32_t zero = ChartYPixel(work, NUM_FromWhole(0));
     ChartDottedLine(work, plot.left, zero, right, zero, grid);
   }
   ChartLine(work, plot.left, bottom, right, bottom, grid);
   if ((work.options & CHART_OPT_MEAN_LINE) && work.itemCount > 0) {
-    const int32_t mean = ChartYPixel(work, ChartOver(work.total, ChartWhole(work.itemCount)));
+    const int32_t mean = ChartYPixel(work, ChartOver(work.total, NUM_FromWhole(work.itemCount)));
     ChartDottedLine(work, plot.left, mean, right, mean, grid);
   }
   if (work.style != CHART_BARS && ChartIsNegative(work.x.min) && !ChartIsNegative(work.x.max)) {
-    const int32_t zero = ChartXPixel(work, ChartWhole(0));
+    const int32_t zero = ChartXPixel(work, NUM_FromWhole(0));
     ChartDottedLine(work, zero, work.chart.top, zero, bottom, grid);
   }
   ChartLine(work, plot.left, work.chart.top, plot.left, bottom, grid);

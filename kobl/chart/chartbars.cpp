@@ -15,7 +15,8 @@ constexpr int16_t kKeepDecimals = 1000;
 
 struct BarLayout {
   int64_t left;   // where the first group starts
-  int64_t pitch;  // from one group to the next
+  int64_t pitch;  // from one group to the next: its bars and the gap after them
+  int64_t groupGap;
   int64_t width;  // of one bar
   int64_t gap;    // between the bars of a group
   int32_t base;   // the row the bars grow from
@@ -38,9 +39,10 @@ BarLayout LayOutBars(const ChartWork& work, int32_t groups) {
   BarLayout bars{};
   bars.width = std::max(gap, fitted);
   bars.gap = gap;
+  bars.groupGap = groupGap;
   bars.pitch = series * bars.width + (series - 1) * gap + groupGap;
   bars.left = work.plot.left + endGaps / 2;
-  bars.base = ChartIsNegative(work.y.min) ? ChartYPixel(work, ChartWhole(0)) : work.plot.BottomRow();
+  bars.base = ChartIsNegative(work.y.min) ? ChartYPixel(work, NUM_FromWhole(0)) : work.plot.BottomRow();
   return bars;
 }
 
@@ -81,7 +83,7 @@ void DrawItemLetters(ChartWork& work, const BarLayout& bars, int32_t groups, int
 
 void DrawGroupValues(ChartWork& work, const BarLayout& bars, int32_t groups, int32_t top) {
   const ChartSeries& xSeries = work.xSeries[0];
-  const int64_t groupWidth = bars.pitch - (kGroupGap * work.scale / kScaleUnit);
+  const int64_t groupWidth = bars.pitch - bars.groupGap;
   const ChartTextStyle style{work.xFont, work.labelColor, work.backColor, TXT_FLAG_CENTER, 0};
   for (int32_t j = 0; j < std::min(groups, xSeries.count); ++j) {
     char label[kChartLabelSize];

@@ -39,8 +39,6 @@ constexpr std::array<std::array<uint8_t, 8>, kChartSeriesMax> kPatterns = {{
 constexpr uint32_t kPatternInk = 0x000000;
 constexpr uint32_t kPatternPaper = 0xFFFFFF;
 
-bool IsEmpty(const ChartEdges& box) { return box.right <= box.left || box.bottom <= box.top; }
-
 int16_t Extent(int64_t from, int64_t to) { return ChartCoordinate(std::max<int64_t>(to - from, 0)); }
 
 }  // namespace
@@ -50,19 +48,19 @@ int16_t ChartCoordinate(int64_t value) {
 }
 
 void ChartFill(ChartWork& work, const ChartEdges& box, uint32_t color) {
-  if (IsEmpty(box)) return;
+  if (GFX_BoxEmpty(box)) return;
   GFX_FillRect(work.surface, nullptr, ChartCoordinate(box.left), ChartCoordinate(box.top),
                Extent(box.left, box.right), Extent(box.top, box.bottom), color, 0);
 }
 
 void ChartFillPattern(ChartWork& work, const ChartEdges& box, const uint8_t* pattern) {
-  if (IsEmpty(box)) return;
+  if (GFX_BoxEmpty(box)) return;
   GFX_FillPattern(work.surface, nullptr, ChartCoordinate(box.left), ChartCoordinate(box.top),
                   Extent(box.left, box.right), Extent(box.top, box.bottom), kPatternInk, kPatternPaper, pattern, 0);
 }
 
 void ChartFrame(ChartWork& work, const ChartEdges& box, uint32_t color) {
-  if (IsEmpty(box)) return;
+  if (GFX_BoxEmpty(box)) return;
   GFX_FrameRect(work.surface, nullptr, ChartCoordinate(box.left), ChartCoordinate(box.top),
                 Extent(box.left, box.right), Extent(box.top, box.bottom), color, 0);
 }

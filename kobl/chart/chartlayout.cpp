@@ -93,7 +93,7 @@ void SetHalfBarWidth(ChartWork& work) {
     return;
   }
   const DecimalNumber span = ChartPlus(work.x.range, work.smallestXStep);
-  const int32_t bar = ChartMap(work.smallestXStep, ChartWhole(0), span, work.plot.Width() - 1);
+  const int32_t bar = ChartMap(work.smallestXStep, NUM_FromWhole(0), span, work.plot.Width() - 1);
   work.halfWidth = std::max(bar / 2, kNarrowestHalfBar);
 }
 

@@ -18,11 +18,6 @@ DecimalNumber Applied(DecimalNumber a, uint16_t op, const DecimalNumber& b) {
 
 }  // namespace
 
-DecimalNumber ChartWhole(int32_t value) {
-  const uint32_t magnitude = value < 0 ? uint32_t(0) - uint32_t(value) : uint32_t(value);
-  return DecimalNumber{magnitude, 0, uint8_t(value < 0), 10};
-}
-
 DecimalNumber ChartPlus(DecimalNumber a, const DecimalNumber& b) { return Applied(a, NUM_ADD, b); }
 DecimalNumber ChartMinus(DecimalNumber a, const DecimalNumber& b) { return Applied(a, NUM_SUBTRACT, b); }
 DecimalNumber ChartTimes(DecimalNumber a, const DecimalNumber& b) { return Applied(a, NUM_MULTIPLY, b); }
@@ -66,8 +61,8 @@ int32_t ChartToInt(const DecimalNumber& a) {
 int16_t ChartStripZeros(DecimalNumber* a) { return NUM_Scale(a, kNoTrailingZeros, false); }
 
 DecimalNumber ChartNextMidnight(const DecimalNumber& minutes) {
-  const DecimalNumber day = ChartWhole(kMinutesPerDay);
-  return ChartFloor(ChartPlus(minutes, ChartWhole(kMinutesPerDay - 1)), day);
+  const DecimalNumber day = NUM_FromWhole(kMinutesPerDay);
+  return ChartFloor(ChartPlus(minutes, NUM_FromWhole(kMinutesPerDay - 1)), day);
 }
 
 int32_t ChartMap(const DecimalNumber& value, const DecimalNumber& start, const DecimalNumber& range,

@@ -36,13 +36,13 @@ GfxPoint PointAt(const Pie& pie, int32_t distance, const DecimalNumber& angle) {
   DecimalNumber cosine{}, sine{};
   NUM_Cos(&cosine, &angle);
   NUM_Sin(&sine, &angle);
-  const DecimalNumber length = ChartWhole(distance);
+  const DecimalNumber length = NUM_FromWhole(distance);
   return GfxPoint{ChartCoordinate(pie.centerX - Rounded(ChartTimes(cosine, length))),
                   ChartCoordinate(pie.centerY - Rounded(ChartTimes(sine, length)))};
 }
 
 DecimalNumber SeriesTotal(const ChartSeries& series) {
-  DecimalNumber total = ChartWhole(0);
+  DecimalNumber total = NUM_FromWhole(0);
   for (int32_t i = 0; i < series.count; ++i) total = ChartPlus(total, ChartItem(series, i));
   return total;
 }
@@ -51,16 +51,12 @@ void DrawSlice(ChartWork& work, const Pie& pie, const DecimalNumber& from, const
   std::array<GfxPoint, kSlicePointsMax> points{};
   int16_t count = 0;
   points[size_t(count++)] = GfxPoint{ChartCoordinate(pie.centerX), ChartCoordinate(pie.centerY)};
-  const DecimalNumber step = ChartOver(kFullTurn, ChartWhole(kArcSteps));
+  const DecimalNumber step = ChartOver(kFullTurn, NUM_FromWhole(kArcSteps));
   for (DecimalNumber a = from; ChartLess(a, to) && count < kSlicePointsMax - 1; a = ChartPlus(a, step)) {
     points[size_t(count++)] = PointAt(pie, pie.radius, a);
   }
   points[size_t(count++)] = PointAt(pie, pie.radius, to);
   GFX_FillPolygon(work.surface, nullptr, points.data(), count, 0, 0, 0, color);
-}
-
-bool Overlap(const ChartEdges& a, const ChartEdges& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 ChartEdges LetterAt(const Pie& pie, int32_t distance, const DecimalNumber& angle, int32_t width, int32_t height) {
@@ -77,8 +73,8 @@ int32_t HalfExtent(const DecimalNumber& angle, int32_t width, int32_t height) {
   NUM_Sin(&sine, &angle);
   cosine.negative = sine.negative = 0;
   int32_t extent = std::max(width, height);
-  if (!ChartIsZero(cosine)) extent = std::min(extent, Rounded(ChartOver(ChartWhole(width / 2), cosine)));
-  if (!ChartIsZero(sine)) extent = std::min(extent, Rounded(ChartOver(ChartWhole(height / 2), sine)));
+  if (!ChartIsZero(cosine)) extent = std::min(extent, Rounded(ChartOver(NUM_FromWhole(width / 2), cosine)));
+  if (!ChartIsZero(sine)) extent = std::min(extent, Rounded(ChartOver(NUM_FromWhole(height / 2), sine)));
   return extent;
 }
 
@@ -87,7 +83,7 @@ void DrawLetter(ChartWork& work, const Pie& pie, int32_t item, const DecimalNumb
   const int32_t width = ChartTextWidth(letter, work.letterFont), height = work.lineLetter;
   const int32_t distance = pie.radius + kLetterGap + HalfExtent(middle, width, height);
   ChartEdges box = LetterAt(pie, distance, middle, width, height);
-  if (previous.placed && Overlap(box, previous.box)) {
+  if (previous.placed && !GFX_BoxEmpty(GFX_BoxIntersect(box, previous.box))) {
     box = LetterAt(pie, distance + kMoveOutLines * height, middle, width, height);
   }
   const ChartTextStyle style{work.letterFont, work.labelColor, work.plotColor, 0, 0};
@@ -105,14 +101,14 @@ void DrawRim(ChartWork& work, const ChartEdges& disc) {
 
 void DrawSlices(ChartWork& work, const Pie& pie, const DecimalNumber& total) {
   const ChartSeries& series = work.ySeries[0];
-  DecimalNumber angle = ChartWhole(0);
+  DecimalNumber angle = NUM_FromWhole(0);
   LetterBox previous{};
   for (int32_t i = 0; i < series.count; ++i) {
     const DecimalNumber value = ChartItem(series, i);
-    if (!ChartLess(ChartWhole(0), value)) continue;
+    if (!ChartLess(NUM_FromWhole(0), value)) continue;
     const DecimalNumber end = ChartPlus(angle, ChartOver(ChartTimes(value, kFullTurn), total));
     DrawSlice(work, pie, angle, end, work.colors[size_t(i % kChartSeriesMax)]);
-    const DecimalNumber middle = ChartOver(ChartPlus(angle, end), ChartWhole(2));
+    const DecimalNumber middle = ChartOver(ChartPlus(angle, end), NUM_FromWhole(2));
     DrawLetter(work, pie, i, middle, previous);
     angle = end;
   }
@@ -122,7 +118,7 @@ void DrawSlices(ChartWork& work, const Pie& pie, const DecimalNumber& total) {
 
 void ChartDrawPie(ChartWork& work) {
   const DecimalNumber total = SeriesTotal(work.ySeries[0]);
-  if (!ChartLess(ChartWhole(0), total)) return;
+  if (!ChartLess(NUM_FromWhole(0), total)) return;
   const ChartEdges& plot = work.plot;
   const Pie pie{plot.left + plot.Width() / 2, plot.top + plot.Height() / 2,
                 std::min(plot.Width(), plot.Height()) / 2 - 2 * (work.lineY + 2)};

@@ -68,8 +68,8 @@ void PrintStacked(int16_t s, int32_t j, int16_t summed, const DecimalNumber& val
 
 // A limit of tags 70 to 73 in the axis's unit: dates and times in minutes.
 DecimalNumber LimitValue(const ChartLimit& limit, int16_t itemType) {
-  if (IsMinutesType(itemType)) return ChartWhole(int32_t(limit.value / kSecondsPerMinute));
-  return ChartWhole(int32_t(limit.value));
+  if (IsMinutesType(itemType)) return NUM_FromWhole(int32_t(limit.value / kSecondsPerMinute));
+  return NUM_FromWhole(int32_t(limit.value));
 }
 
 void StartAxis(ChartAxis& axis, int16_t itemType, const ChartLimit& min, const ChartLimit& max) {
@@ -77,8 +77,8 @@ void StartAxis(ChartAxis& axis, int16_t itemType, const ChartLimit& min, const C
   axis.labelType = itemType;
   axis.hasMin = min.given;
   axis.hasMax = max.given;
-  axis.min = min.given ? LimitValue(min, itemType) : ChartWhole(0);
-  axis.max = max.given ? LimitValue(max, itemType) : ChartWhole(0);
+  axis.min = min.given ? LimitValue(min, itemType) : NUM_FromWhole(0);
+  axis.max = max.given ? LimitValue(max, itemType) : NUM_FromWhole(0);
 }
 
 void Widen(ChartAxis& axis, const DecimalNumber& value) {
@@ -141,14 +141,14 @@ void ScanSeries(ChartWork& work, int16_t s) {
 void WidenDegenerate(ChartAxis& axis, bool isDate) {
   if (!ChartEqual(axis.min, axis.max)) return;
   if (isDate) {
-    axis.min = ChartMinus(axis.min, ChartWhole(kHalfDayMinutes));
-    axis.max = ChartPlus(axis.max, ChartWhole(kHalfDayMinutes));
+    axis.min = ChartMinus(axis.min, NUM_FromWhole(kHalfDayMinutes));
+    axis.max = ChartPlus(axis.max, NUM_FromWhole(kHalfDayMinutes));
   } else if (ChartIsZero(axis.max)) {
-    axis.max = ChartWhole(kEmptyAxisMaximum);
+    axis.max = NUM_FromWhole(kEmptyAxisMaximum);
   } else if (ChartIsNegative(axis.max)) {
-    axis.max = ChartWhole(0);
+    axis.max = NUM_FromWhole(0);
   } else {
-    axis.min = ChartWhole(0);
+    axis.min = NUM_FromWhole(0);
   }
 }
 
@@ -159,21 +159,21 @@ DecimalNumber FirstOfMonth(const DecimalNumber& minutes) {
   TIME_Split(TimeSecs(uint32_t(whole) * kSecondsPerMinute), nullptr, &month, nullptr, &year, nullptr, nullptr,
              nullptr);
   const TimeSecs first = TIME_Join(month, 1, year, 0, 0, 0);
-  return first == 0 ? minutes : ChartWhole(int32_t(first / kSecondsPerMinute));
+  return first == 0 ? minutes : NUM_FromWhole(int32_t(first / kSecondsPerMinute));
 }
 
 void SetXRange(ChartWork& work) {
   ChartAxis& x = work.x;
   const bool isDate = ChartIsDateType(x.itemType);
   WidenDegenerate(x, isDate);
-  DecimalNumber margin = ChartOver(ChartMinus(x.max, x.min), ChartWhole(kXMarginParts));
+  DecimalNumber margin = ChartOver(ChartMinus(x.max, x.min), NUM_FromWhole(kXMarginParts));
   if (!ChartIsNegative(x.min) && ChartLess(x.min, margin)) {
     margin = ChartPlus(margin, x.min);
-    x.min = ChartWhole(0);
+    x.min = NUM_FromWhole(0);
   }
   x.max = ChartPlus(x.max, margin);
   if (ChartIsNegative(x.min) || work.style == CHART_SCATTER) x.min = ChartMinus(x.min, margin);
-  if (isDate && ChartLess(ChartWhole(kMonthLabelMinutes), ChartMinus(x.max, x.min))) {
+  if (isDate && ChartLess(NUM_FromWhole(kMonthLabelMinutes), ChartMinus(x.max, x.min))) {
     x.min = FirstOfMonth(x.min);
     x.labelType = NUM_ITEM_MONTH;
   }
@@ -183,18 +183,18 @@ void SetXRange(ChartWork& work) {
 DecimalNumber LowestNonNegativeY(const ChartWork& work, const DecimalNumber& margin) {
   const DecimalNumber& min = work.y.min;
   if (work.style == CHART_BARS) {
-    if (!(work.options & CHART_OPT_BARS_ABOVE)) return ChartWhole(0);
-    const DecimalNumber lowered = ChartMinus(min, ChartTimes(margin, ChartWhole(kBarMarginsBelow)));
-    return ChartIsNegative(lowered) ? ChartWhole(0) : lowered;
+    if (!(work.options & CHART_OPT_BARS_ABOVE)) return NUM_FromWhole(0);
+    const DecimalNumber lowered = ChartMinus(min, ChartTimes(margin, NUM_FromWhole(kBarMarginsBelow)));
+    return ChartIsNegative(lowered) ? NUM_FromWhole(0) : lowered;
   }
-  if (ChartIsStacked(work) || work.style == CHART_PIE || (work.options & CHART_OPT_FROM_ZERO)) return ChartWhole(0);
-  return ChartLess(min, margin) ? ChartWhole(0) : ChartMinus(min, margin);
+  if (ChartIsStacked(work) || work.style == CHART_PIE || (work.options & CHART_OPT_FROM_ZERO)) return NUM_FromWhole(0);
+  return ChartLess(min, margin) ? NUM_FromWhole(0) : ChartMinus(min, margin);
 }
 
 void SetYRange(ChartWork& work) {
   ChartAxis& y = work.y;
   WidenDegenerate(y, false);
-  const DecimalNumber margin = ChartOver(ChartMinus(y.max, y.min), ChartWhole(kYMarginParts));
+  const DecimalNumber margin = ChartOver(ChartMinus(y.max, y.min), NUM_FromWhole(kYMarginParts));
   y.min = ChartIsNegative(y.min) ? ChartMinus(y.min, margin) : LowestNonNegativeY(work, margin);
   y.max = ChartPlus(y.max, margin);
   y.range = ChartMinus(y.max, y.min);
@@ -215,7 +215,7 @@ template <size_t N>
 bool StepFromTable(const std::array<StepRule, N>& rules, int32_t minutes, DecimalNumber* step) {
   for (const StepRule& rule : rules) {
     if (rule.above ? minutes > rule.from : minutes >= rule.from) {
-      *step = ChartWhole(rule.step);
+      *step = NUM_FromWhole(rule.step);
       return true;
     }
   }
@@ -232,8 +232,8 @@ bool TableStep(const ChartAxis& axis, bool isX, DecimalNumber* step) {
 // A quarter of the range cut to its leading digit, then 1, 2 or 5 of that
 // power of ten.
 DecimalNumber RoundStep(const DecimalNumber& range) {
-  DecimalNumber quarter = ChartOver(range, ChartWhole(kTickParts));
-  if (ChartIsZero(quarter) || !ChartIsNumber(quarter)) return ChartWhole(0);
+  DecimalNumber quarter = ChartOver(range, NUM_FromWhole(kTickParts));
+  if (ChartIsZero(quarter) || !ChartIsNumber(quarter)) return NUM_FromWhole(0);
   uint32_t digit = quarter.magnitude;
   int32_t power = quarter.exponent;
   for (; digit >= 10; digit /= 10) ++power;
@@ -256,7 +256,7 @@ void ChartScan(ChartWork& work) {
   const int16_t xType = ChartHasXSeries(work) && work.xCount > 0 ? work.xSeries[0].itemType : int16_t(0);
   StartAxis(work.x, xType, work.limits[kLimitMinX], work.limits[kLimitMaxX]);
   StartAxis(work.y, work.ySeries[0].itemType, work.limits[kLimitMinY], work.limits[kLimitMaxY]);
-  work.total = ChartWhole(0);
+  work.total = NUM_FromWhole(0);
   for (int16_t s = 0; s < work.yCount; ++s) ScanSeries(work, s);
 }
 

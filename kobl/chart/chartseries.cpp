@@ -24,7 +24,7 @@ bool HasMarkers(const ChartWork& work) {
 }
 
 int32_t ZeroRow(const ChartWork& work) {
-  return std::clamp(ChartYPixel(work, ChartWhole(0)), work.plot.top, work.plot.BottomRow());
+  return std::clamp(ChartYPixel(work, NUM_FromWhole(0)), work.plot.top, work.plot.BottomRow());
 }
 
 // Rows between two heights, the base row left out.
@@ -78,7 +78,7 @@ Point PointAt(const ChartWork& work, int16_t s, int32_t j, DecimalNumber* value)
   *value = ChartItem(work.ySeries[size_t(s)], j);
   Point point{ChartXPixel(work, ChartItem(xSeries, j)), 0, 0};
   if (ChartIsStacked(work)) {
-    const DecimalNumber base = s > 0 ? ChartStackedItem(work, int16_t(s - 1), j) : ChartWhole(0);
+    const DecimalNumber base = s > 0 ? ChartStackedItem(work, int16_t(s - 1), j) : NUM_FromWhole(0);
     point.base = ChartYPixel(work, base);
     point.top = ChartYPixel(work, ChartPlus(base, *value));
   } else {

@@ -52,11 +52,6 @@ bool FitsExponent(int32_t exponent) {
          exponent <= std::numeric_limits<int16_t>::max();
 }
 
-DecimalNumber FromWhole(int64_t value, uint8_t radix) {
-  const uint64_t magnitude = value < 0 ? uint64_t(-value) : uint64_t(value);
-  return DecimalNumber{uint32_t(magnitude), 0, uint8_t(value < 0), radix};
-}
-
 DecimalNumber Negated(DecimalNumber x) {
   x.negative = x.negative ? 0 : 1;
   return x;
@@ -192,7 +187,7 @@ int32_t SaturatedWhole(const DecimalNumber& x) {
 // b + 0.5 with b's sign, cut toward zero: half away from zero.
 int32_t Round(DecimalNumber& a, const DecimalNumber& b) {
   DecimalNumber rounded{1, 0, b.negative, b.radix};
-  const bool halved = RadixOf(b) > 1 && Divide(rounded, FromWhole(2, b.radix)) == 0;
+  const bool halved = RadixOf(b) > 1 && Divide(rounded, NUM_FromWhole(2, b.radix)) == 0;
   if (!halved || Add(rounded, b) != 0) rounded = b;
   ScaleTo(rounded, 0, true);
   ClearZeroSign(rounded);
@@ -350,12 +345,12 @@ void WriteItem(void* item, const T& value) {
 
 bool ReadValue(int16_t itemType, const void* item, DecimalNumber* x) {
   switch (itemType) {
-    case NUM_ITEM_INT32: *x = FromWhole(ReadItem<int32_t>(item), kDecimal); return true;
-    case NUM_ITEM_INT16: *x = FromWhole(ReadItem<int16_t>(item), kDecimal); return true;
-    case NUM_ITEM_INT8: *x = FromWhole(ReadItem<int8_t>(item), kDecimal); return true;
+    case NUM_ITEM_INT32: *x = NUM_FromWhole(ReadItem<int32_t>(item)); return true;
+    case NUM_ITEM_INT16: *x = NUM_FromWhole(ReadItem<int16_t>(item)); return true;
+    case NUM_ITEM_INT8: *x = NUM_FromWhole(ReadItem<int8_t>(item)); return true;
     case NUM_ITEM_DECIMAL: *x = ReadItem<DecimalNumber>(item); return true;
     case NUM_ITEM_TEXT: return FromPointer(ReadItem<const char*>(item), x);
-    default: *x = FromWhole(ReadItem<TimeSecs>(item) / kSecondsPerMinute, kDecimal); return true;
+    default: *x = NUM_FromWhole(int32_t(ReadItem<TimeSecs>(item) / kSecondsPerMinute)); return true;
   }
 }
 
@@ -546,7 +541,7 @@ int16_t NUM_MapRange(const DecimalNumber* v, const DecimalNumber* a, const Decim
   if (!v || !a || !d || d->magnitude == 0) return 0;
   DecimalNumber t = *v;
   if (NUM_Op(&t, NUM_SUBTRACT, a) != 0) return 0;
-  const DecimalNumber pixels = FromWhole(n, t.radix);
+  const DecimalNumber pixels = NUM_FromWhole(n, t.radix);
   if (NUM_Op(&t, NUM_MULTIPLY, &pixels) != 0 || NUM_Op(&t, NUM_DIVIDE, d) != 0) return 0;
   DecimalNumber rounded{};
   const int32_t offset = Round(rounded, t);
@@ -621,8 +616,8 @@ int16_t NUM_Sin(DecimalNumber* x, const DecimalNumber* angle) {
   Multiply(third, first);
   DecimalNumber fifth = third;
   Multiply(fifth, square);
-  Divide(third, FromWhole(6, kDecimal));
-  Divide(fifth, FromWhole(120, kDecimal));
+  Divide(third, NUM_FromWhole(6));
+  Divide(fifth, NUM_FromWhole(120));
   DecimalNumber sine = first;
   Add(sine, Negated(third));
   Add(sine, fifth);

@@ -24,6 +24,12 @@ struct DecimalNumber {
 
 // Records and preference blocks hold these eight bytes as they are.
 static_assert(sizeof(DecimalNumber) == 8);
+
+// A whole number, in base 10 unless another radix is given.
+constexpr DecimalNumber NUM_FromWhole(int32_t value, uint8_t radix = 10) {
+  const uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+  return DecimalNumber{magnitude, 0, uint8_t(value < 0), radix};
+}
 static_assert(offsetof(DecimalNumber, magnitude) == 0);
 static_assert(offsetof(DecimalNumber, exponent) == 4);
 static_assert(offsetof(DecimalNumber, negative) == 6);

@@ -72,8 +72,7 @@ void LOG_UnpackFixed(LogEntry* entry, const uint8_t* record) {
   entry->startTime = LOG_Big32(record);
   entry->accountId = LOG_Big32(record + 4);
   entry->reserved = LOG_Big32(record + 8);
-  const uint8_t* expense = record + offsetof(LogEntry, expense);
-  entry->expense = DecimalNumber{LOG_Big32(expense), int16_t((expense[4] << 8) | expense[5]), expense[6], expense[7]};
+  NUM_FromRecord(&entry->expense, record + offsetof(LogEntry, expense));
   entry->distance = int32_t(LOG_Big32(record + offsetof(LogEntry, distance)));
   entry->code = LOG_Big32(record + offsetof(LogEntry, code));
 }

@@ -29,8 +29,7 @@ ReportFamily FamilyOf(ReportKind kind) {
     case REPORT_CSV:
     case REPORT_CSV_TENTHS: return ReportFamily::kCommaSeparated;
     default:
-      return kind >= REPORT_CHART_INCOME_BY_ACCOUNT && kind < REPORT_KIND_COUNT ? ReportFamily::kChart
-                                                                                  : ReportFamily::kNone;
+      return REPORT_IsChartKind(kind) ? ReportFamily::kChart : ReportFamily::kNone;
   }
 }
 

@@ -56,6 +56,10 @@ enum : ReportKind {
   REPORT_KIND_COUNT = 26,
 };
 
+constexpr bool REPORT_IsChartKind(int32_t kind) {
+  return kind >= REPORT_CHART_INCOME_BY_ACCOUNT && kind < REPORT_KIND_COUNT;
+}
+
 constexpr VolumeIndex REPORT_WORK_VOLUME = 0;
 constexpr char REPORT_WORK_FOLDER[] = "!";
 constexpr char REPORT_WORK_FILE[] = "Quillometer_Report";

@@ -13,7 +13,7 @@ DecimalNumber IncomeOf(const DecimalNumber& hourlyRate, int32_t minutes) {
   DecimalNumber income{};
   if (REPORT_IsZero(hourlyRate)) return income;
   income = hourlyRate;
-  const DecimalNumber billed = REPORT_WholeNumber(minutes);
+  const DecimalNumber billed = NUM_FromWhole(minutes);
   NUM_Op(&income, NUM_MULTIPLY, &billed);
   NUM_Op(&income, NUM_DIVIDE, &kMinutesPerHour);
   return income;
@@ -23,7 +23,7 @@ DecimalNumber DistanceIncomeOf(const DecimalNumber& distanceRate, int32_t distan
   DecimalNumber income{};
   if (REPORT_IsZero(distanceRate)) return income;
   income = distanceRate;
-  const DecimalNumber travelled = REPORT_WholeNumber(distance);
+  const DecimalNumber travelled = NUM_FromWhole(distance);
   NUM_Op(&income, NUM_MULTIPLY, &travelled);
   return income;
 }

@@ -54,7 +54,7 @@ int32_t BilledMinutes(const ReportContext* report, TimeSecs start, TimeSecs end)
 
 // max(m, the minimum per task) / 60, times the hourly rate for income.
 DecimalNumber BilledHours(const ReportContext* report, TimeSecs start, TimeSecs end, bool timesRate) {
-  DecimalNumber hours = REPORT_WholeNumber(BilledMinutes(report, start, end));
+  DecimalNumber hours = NUM_FromWhole(BilledMinutes(report, start, end));
   NUM_Op(&hours, NUM_DIVIDE, &kMinutesPerHour);
   if (timesRate) NUM_Op(&hours, NUM_MULTIPLY, &report->rate);
   return hours;
@@ -85,7 +85,7 @@ void AddAmount(ReportContext* report, ChartValue value, int32_t series, const De
     return;
   }
   if (distance == 0) return;
-  const DecimalNumber whole = REPORT_WholeNumber(distance);
+  const DecimalNumber whole = NUM_FromWhole(distance);
   REPORT_ChartAdd(report, series, &whole, itemKey, itemKeyed);
 }
 
@@ -164,6 +164,8 @@ bool GrowSeries(ReportChartData* chart, int32_t series) {
 }
 
 }  // namespace
+
+bool REPORT_ChartByCategory(uint16_t kind) { return FamilyOf(kind).items == ChartItems::kByCategory; }
 
 void REPORT_EntryChart(TimeSecs start, TimeSecs end, uint32_t accountId, const DecimalNumber* expense,
                        int32_t distance, FourCharCode, const char*, int32_t passValue, void* passPointer) {

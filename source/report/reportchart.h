@@ -15,6 +15,9 @@
 
 #include "report/report.h"
 
+// The kind's items are categories (not accounts or days).
+bool REPORT_ChartByCategory(uint16_t kind);
+
 // Pass p (1 to N) of a chart kind, on the account at index p - 1.
 void REPORT_ChartPass(ReportContext* report, int32_t pass);
 

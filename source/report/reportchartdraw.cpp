@@ -11,6 +11,7 @@
 #include "machine/memory.h"
 #include "machine/strings.h"
 #include "prefs.h"
+#include "report/reportchart.h"
 #include "report/reportformat.h"
 
 namespace {
@@ -64,22 +65,8 @@ constexpr std::array<ChartLook, REPORT_KIND_COUNT - REPORT_CHART_INCOME_BY_ACCOU
 }};
 
 const ChartLook* LookOf(uint16_t kind) {
-  if (kind < REPORT_CHART_INCOME_BY_ACCOUNT || kind >= REPORT_KIND_COUNT) return nullptr;
+  if (!REPORT_IsChartKind(kind)) return nullptr;
   return &kLooks[kind - REPORT_CHART_INCOME_BY_ACCOUNT];
-}
-
-bool IsByCategory(uint16_t kind) {
-  switch (kind) {
-    case REPORT_CHART_INCOME_BY_CATEGORY:
-    case REPORT_CHART_INCOME_SHARE_BY_CATEGORY:
-    case REPORT_CHART_INCOME_PIE_BY_CATEGORY:
-    case REPORT_CHART_HOURS_BY_CATEGORY:
-    case REPORT_CHART_HOURS_SHARE_BY_CATEGORY:
-    case REPORT_CHART_HOURS_PIE_BY_CATEGORY:
-    case REPORT_CHART_EXPENSE_BY_CATEGORY:
-    case REPORT_CHART_DISTANCE_BY_CATEGORY: return true;
-    default: return false;
-  }
 }
 
 int32_t PixelsOf(const Surface* surface, int32_t units) { return surface ? SURF_ToPixels(surface, units) : units; }
@@ -237,7 +224,7 @@ uint16_t REPORT_ChartLegendText(const ReportContext* report, int16_t entry, char
   if (!report || entry < 0 || entry >= report->chart.columnCount) return 0;
   const int32_t key = report->chart.columnKeys[entry];
   char name[std::max<size_t>(ACCT_NAME_SIZE, APP_CATEGORY_NAME_SIZE) + 1] = "";
-  if (IsByCategory(report->kind)) {
+  if (REPORT_ChartByCategory(report->kind)) {
     if (key >= 0 && key < APP_CATEGORY_COUNT) {
       const char* category = APP_Prefs().categoryNames[key];
       std::memcpy(name, category, strnlen(category, APP_CATEGORY_NAME_SIZE));

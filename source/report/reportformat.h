@@ -56,12 +56,6 @@ uint16_t REPORT_TimeOfDay(char* out, TimeSecs t);
 
 inline bool REPORT_IsZero(const DecimalNumber& value) { return value.magnitude == 0; }
 
-// A whole number as a DecimalNumber (exponent 0).
-inline DecimalNumber REPORT_WholeNumber(int32_t value) {
-  const uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-  return DecimalNumber{magnitude, 0, uint8_t(value < 0 ? 1 : 0), 10};
-}
-
 // sum += value for the 32-bit minutes and distances, wrapping around
 // rather than overflowing on damaged records of absurd sizes.
 inline void REPORT_AddTo(int32_t* sum, int32_t value) { *sum = int32_t(uint32_t(*sum) + uint32_t(value)); }

@@ -65,7 +65,6 @@ int SetFilters(const ReportArguments& args) {
   }
   if (!args.account.empty()) {
     const int32_t index = QlmAccountIndex(args.account);
-    prefs.reportAccount = 0;
     if (index >= 0) ACCT_Read(index, &prefs.reportAccount, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (prefs.reportAccount == 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
   }
@@ -107,22 +106,26 @@ void PrintChart(std::FILE* out, const ReportContext& report) {
   std::fprintf(out, "\n");
 }
 
-bool IsChartKind(int kind) { return kind >= REPORT_CHART_INCOME_BY_ACCOUNT && kind < REPORT_KIND_COUNT; }
 
-// "WxH", each side a whole number of kSideMin to kSideMax pixels.
-bool ParseSide(std::string_view text, int16_t* side) {
+// A whole number of `least` to `most` pixels.
+bool ParseSide(std::string_view text, int least, int most, int16_t* side) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
-  if (value < kSideMin || value > kSideMax) return false;
+  if (value < least || value > most) return false;
   *side = int16_t(value);
   return true;
 }
 
-int ParseSize(const std::string& text, PictureSize* size) {
+// "WxH", each side `least` to `most` pixels.
+bool ParseSides(std::string_view text, int least, int most, PictureSize* size) {
   const size_t cross = text.find('x');
-  if (cross == std::string::npos || !ParseSide(std::string_view(text).substr(0, cross), &size->width) ||
-      !ParseSide(std::string_view(text).substr(cross + 1), &size->height)) {
+  return cross != std::string_view::npos && ParseSide(text.substr(0, cross), least, most, &size->width) &&
+         ParseSide(text.substr(cross + 1), least, most, &size->height);
+}
+
+int ParseSize(const std::string& text, PictureSize* size) {
+  if (!ParseSides(text, kSideMin, kSideMax, size)) {
     return QlmFail(QLM_EXIT_USAGE, "--size takes WxH, each side " + std::to_string(kSideMin) + " to " +
                                        std::to_string(kSideMax) + " pixels, not '" + text + "'");
   }
@@ -241,7 +244,7 @@ int ReportCommand(const ReportArguments& args) {
   }
   PictureSize size;
   if (!args.png.empty()) {
-    if (!IsChartKind(args.kind)) {
+    if (!REPORT_IsChartKind(args.kind)) {
       return QlmFail(QLM_EXIT_USAGE, "--png takes a chart kind (" + std::to_string(REPORT_CHART_INCOME_BY_ACCOUNT) +
                                          " to " + std::to_string(REPORT_KIND_COUNT - 1) + "), not " +
                                          std::to_string(args.kind));
@@ -293,10 +296,8 @@ namespace {
 // screen's text sizes.
 bool FitsScreen(const std::string& size) {
   constexpr int kScreenSideMin = 100, kScreenSideMax = 4096;
-  int width = 0, height = 0;
-  char end = 0;
-  return std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &end) == 2 && width >= kScreenSideMin &&
-         width <= kScreenSideMax && height >= kScreenSideMin && height <= kScreenSideMax;
+  PictureSize sides;
+  return ParseSides(size, kScreenSideMin, kScreenSideMax, &sides);
 }
 
 }  // namespace
