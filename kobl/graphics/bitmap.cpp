@@ -25,19 +25,6 @@ constexpr uint32_t kDirectInfoSize = 8;
 constexpr uint8_t kVersion3Format565 = 1;
 constexpr uint32_t kLargestColorTable = 256;
 
-// The 'BENT' values and the entry's bytes.
-struct Entry {
-  int32_t width = 0, height = 0, depth = 0;
-  const uint8_t* data = nullptr;
-  uint32_t size = 0;
-};
-
-struct Record {
-  int32_t width = 0, height = 0;
-  std::array<Entry, kMostEntries> entries{};
-  size_t count = 0;
-};
-
 // Where the parts of a Palm bitmap lie, once checked against its bytes.
 struct Layout {
   uint32_t colorTable = 0;  // offset of the table's count; 0 for none
@@ -45,6 +32,20 @@ struct Layout {
   uint16_t rowBytes = 0;
   bool rgb565 = false;
   int32_t transparent = SURF_OPAQUE;
+};
+
+// The 'BENT' values, the entry's bytes and, for an entry kept, their layout.
+struct Entry {
+  int32_t width = 0, height = 0, depth = 0;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  Layout layout;
+};
+
+struct Record {
+  int32_t width = 0, height = 0;
+  std::array<Entry, kMostEntries> entries{};
+  size_t count = 0;
 };
 
 uint32_t Rgb565(uint8_t red, uint8_t green, uint8_t blue) {
@@ -105,7 +106,8 @@ struct EntryView {
   std::array<uint32_t, kLargestColorTable> colors;
 };
 
-void MakeView(const Entry& entry, const Layout& layout, EntryView* view) {
+void MakeView(const Entry& entry, EntryView* view) {
+  const Layout& layout = entry.layout;
   Surface& surface = view->surface;
   surface = Surface{};
   surface.graphics = GFX_State();
@@ -144,6 +146,7 @@ void ReadEntryBlock(const ResTagElement& block, Record* record) {
   }
   Layout layout;
   if (!cursor.damaged && entry.data && record->count < kMostEntries && LayOut(entry, &layout)) {
+    entry.layout = layout;
     record->entries[record->count++] = entry;
   }
 }
@@ -229,12 +232,10 @@ ErrCode BMP_Draw(Surface* surface, const DrawContext* context, uint32_t idOrName
   const int32_t areaHeight = bitmap.record.height * density / GFX_DENSITY_STANDARD;
   const int32_t left = (options & BMP_DRAW_CENTER_X) ? x - areaWidth / 2 : x;
   const int32_t top = (options & BMP_DRAW_CENTER_Y) ? y - areaHeight / 2 : y;
-  Layout layout;
-  LayOut(*entry, &layout);
   EntryView view;
-  MakeView(*entry, layout, &view);
+  MakeView(*entry, &view);
   SURF_CopyBox(surface, PlaceEntry(*entry, SURF_UnitBox(surface, left, top, areaWidth, areaHeight)), &view.surface,
-               SURF_BoundsBox(&view.surface), layout.transparent);
+               SURF_BoundsBox(&view.surface), entry->layout.transparent);
   GFX_TargetClose(&target);
   return ERR_NONE;
 }

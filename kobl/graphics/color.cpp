@@ -23,6 +23,8 @@ constexpr uint32_t Green(uint32_t color) { return (color >> 8) & 0xFF; }
 constexpr uint32_t Blue(uint32_t color) { return color & 0xFF; }
 constexpr uint32_t Sum(uint32_t color) { return Red(color) + Green(color) + Blue(color); }
 
+constexpr uint32_t Widen5(uint32_t field) { return (field << 3) | (field >> 2); }
+
 constexpr uint32_t CubeIndex(uint32_t red, uint32_t green, uint32_t blue) {
   return 215 - green - 18 * red - kBlueOffset[blue];
 }
@@ -60,6 +62,10 @@ uint16_t GFX_ColorTo555(uint32_t color) {
 
 uint32_t GFX_555ToColor(uint16_t pixel) {
   return (uint32_t((pixel >> 10) & 0x1F) << 19) | (uint32_t((pixel >> 5) & 0x1F) << 11) | (uint32_t(pixel & 0x1F) << 3);
+}
+
+uint32_t GFX_555ToShownColor(uint16_t pixel) {
+  return (Widen5((pixel >> 10) & 0x1F) << 16) | (Widen5((pixel >> 5) & 0x1F) << 8) | Widen5(pixel & 0x1F);
 }
 
 uint32_t GFX_ColorToPixel(uint32_t color, int16_t depth) {

@@ -33,3 +33,6 @@ const uint32_t* GFX_SystemPalette();
 // each 5-bit field shifted up by 3.
 uint16_t GFX_ColorTo555(uint32_t color);
 uint32_t GFX_555ToColor(uint16_t pixel);
+// The colour an RGB 5-5-5 value is shown as: each field widened to 8 bits
+// by repeating its top bits below, so that full scale is full brightness.
+uint32_t GFX_555ToShownColor(uint16_t pixel);

@@ -1,7 +1,6 @@
 #include "graphics/coverage.h"
 
 #include "graphics/color.h"
-#include "graphics/target.h"
 
 namespace {
 
@@ -39,25 +38,29 @@ uint32_t CoveredValue(const Surface* surface, int32_t x, int32_t y, uint32_t col
 
 }  // namespace
 
-ErrCode GFX_DrawCoverage(Surface* surface, const DrawContext* context, int16_t x, int16_t y, int32_t width,
-                         int32_t height, const uint8_t* coverage, int32_t stride, uint32_t color) {
-  if (!coverage && width > 0 && height > 0) return ERR_GFX_BAD_ARGUMENT;
-  GfxTarget target;
-  if (const ErrCode status = GFX_TargetOpen(&target, surface, context)) return status;
-  const uint32_t value = GFX_TargetPixel(&target, color);
-  const uint32_t shownColor = color != GFX_COLOR_CONTEXT                     ? color & 0xFFFFFF
-                              : (target.context.flags & DC_FLAG_SWAP_COLORS) ? target.context.backColor
-                                                                             : target.context.foreColor;
+void GFX_TargetCoverage(GfxTarget* target, int16_t x, int16_t y, int32_t width, int32_t height,
+                        const uint8_t* coverage, int32_t stride, uint32_t color) {
+  Surface* surface = target->surface;
+  const uint32_t value = GFX_TargetPixel(target, color);
+  const uint32_t shownColor = color != GFX_COLOR_CONTEXT ? color & 0xFFFFFF : DC_DrawColor(target->context);
   const int32_t left = SURF_ToPixels(surface, x), top = SURF_ToPixels(surface, y);
-  const GfxBox box = GFX_BoxIntersect({left, top, left + width, top + height}, target.clip);
+  const GfxBox box = GFX_BoxIntersect({left, top, left + width, top + height}, target->clip);
   for (int32_t row = box.top; row < box.bottom; ++row) {
     const uint8_t* mask = coverage + int64_t(row - top) * stride;
     for (int32_t column = box.left; column < box.right; ++column) {
       const uint32_t covered = mask[column - left];
       if (covered == 0) continue;
-      GFX_TargetPoint(&target, column, row, CoveredValue(surface, column, row, shownColor, value, covered));
+      GFX_TargetPoint(target, column, row, CoveredValue(surface, column, row, shownColor, value, covered));
     }
   }
+}
+
+ErrCode GFX_DrawCoverage(Surface* surface, const DrawContext* context, int16_t x, int16_t y, int32_t width,
+                         int32_t height, const uint8_t* coverage, int32_t stride, uint32_t color) {
+  if (!coverage && width > 0 && height > 0) return ERR_GFX_BAD_ARGUMENT;
+  GfxTarget target;
+  if (const ErrCode status = GFX_TargetOpen(&target, surface, context)) return status;
+  GFX_TargetCoverage(&target, x, y, width, height, coverage, stride, color);
   GFX_TargetClose(&target);
   return ERR_NONE;
 }

@@ -20,6 +20,8 @@ DcPixels PixelsOf(uint32_t color) {
   return pixels;
 }
 
+bool Swapped(const DrawContext& context) { return (context.flags & DC_FLAG_SWAP_COLORS) != 0; }
+
 }  // namespace
 
 void DC_Reset(DrawContext* context) {
@@ -105,4 +107,10 @@ uint32_t DC_PixelAt(const DcPixels& pixels, int16_t depth) {
     default:
       return pixels.rgb555;
   }
+}
+
+uint32_t DC_DrawColor(const DrawContext& context) { return Swapped(context) ? context.backColor : context.foreColor; }
+
+const DcPixels& DC_DrawPixels(const DrawContext& context, bool behind) {
+  return behind != Swapped(context) ? context.back : context.fore;
 }

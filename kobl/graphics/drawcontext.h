@@ -71,3 +71,9 @@ ErrCode DC_Set(DrawContext* context, uint32_t tag, uint32_t value);
 
 // The pixel value of one of the context's colours at a depth.
 uint32_t DC_PixelAt(const DcPixels& pixels, int16_t depth);
+
+// The colour that drawing takes: the foreground, or the background when
+// DC_FLAG_SWAP_COLORS is set; with behind, the other one, which a drawing
+// leaves around what it draws.
+uint32_t DC_DrawColor(const DrawContext& context);
+const DcPixels& DC_DrawPixels(const DrawContext& context, bool behind);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/color.h"
 #include "graphics/copy.h"
 #include "machine/memory.h"
 #include "plat/platform.h"
@@ -16,12 +17,6 @@ uint16_t ScreenRowBytes(int32_t width) { return uint16_t(2 * width); }
 
 uint16_t* ScreenRow(const GfxState* state, int32_t y) {
   return reinterpret_cast<uint16_t*>(state->screenPixels + size_t(y) * ScreenRowBytes(state->screenWidth));
-}
-
-constexpr uint32_t Widen5(uint32_t field) { return (field << 3) | (field >> 2); }
-
-constexpr uint32_t ShownColor(uint16_t pixel) {
-  return (Widen5((pixel >> 10) & 0x1F) << 16) | (Widen5((pixel >> 5) & 0x1F) << 8) | Widen5(pixel & 0x1F);
 }
 
 void DescribeInto(const GfxState* state, Surface* surface) {
@@ -105,7 +100,7 @@ void GFX_ScreenShow(const GfxBox& box) {
   for (int32_t y = area.top; y < area.bottom; ++y) {
     const uint16_t* from = ScreenRow(state, y);
     uint32_t* to = shown + size_t(y) * size_t(pitch);
-    for (int32_t x = area.left; x < area.right; ++x) to[x] = ShownColor(from[x]);
+    for (int32_t x = area.left; x < area.right; ++x) to[x] = GFX_555ToShownColor(from[x]);
   }
   PLAT_ScreenPresentArea(area.left, area.top, area.right - area.left, area.bottom - area.top);
 }

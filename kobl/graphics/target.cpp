@@ -10,8 +10,7 @@ namespace {
 uint32_t PixelOf(const GfxTarget* target, uint32_t color, bool background) {
   const int16_t depth = target->surface->depth;
   if (color != GFX_COLOR_CONTEXT) return GFX_ColorToPixel(color, depth);
-  const bool swapped = (target->context.flags & DC_FLAG_SWAP_COLORS) != 0;
-  return DC_PixelAt(background != swapped ? target->context.back : target->context.fore, depth);
+  return DC_PixelAt(DC_DrawPixels(target->context, background), depth);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // drawn glyph by glyph as coverage masks.
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -81,35 +80,39 @@ class Pen {
   explicit Pen(const DrawContext& context)
       : style_(context.font), font_(TXT_StyleFont(context.font)), tab_(context.tabSpacing) {}
 
+  // The character's glyph; false for a character without one.
+  bool Glyph(char c, PlatGlyph* glyph) const {
+    const uint32_t codePoint = TXT_CodePoint(style_, uint8_t(c));
+    return codePoint && PLAT_FontGlyph(font_, codePoint, glyph);
+  }
+
   int32_t Advance(char c) const {
     PlatGlyph glyph;
-    const uint32_t codePoint = TXT_CodePoint(style_, uint8_t(c));
-    return codePoint && PLAT_FontGlyph(font_, codePoint, &glyph) ? glyph.advance : 0;
+    return Glyph(c, &glyph) ? glyph.advance : 0;
   }
 
   // Where the pen stands after the character; tab stops count from the
   // line's start at 0.
   int32_t Step(int32_t pen, char c) const {
-    int64_t next = pen;
-    if (c != '\t') {
-      next += Advance(c);
-    } else if (tab_ <= 0) {
-      next += Advance(' ');
-    } else {
-      next = (int64_t(pen) / tab_ + 1) * tab_;
-    }
-    return int32_t(std::min(next, kPenLimit));
+    if (c != '\t') return Moved(pen, Advance(c));
+    if (tab_ <= 0) return Moved(pen, Advance(' '));
+    return Limited((int64_t(pen) / tab_ + 1) * tab_);
   }
+
+  // Where the pen stands after a character other than a tab whose advance
+  // is known.
+  static int32_t Moved(int32_t pen, int32_t advance) { return Limited(int64_t(pen) + advance); }
 
   int32_t Run(std::string_view text, int32_t pen) const {
     for (char c : text) pen = Step(pen, c);
     return pen;
   }
 
-  uint32_t style() const { return style_; }
   PlatFont* font() const { return font_; }
 
  private:
+  static int32_t Limited(int64_t pen) { return int32_t(std::min(pen, kPenLimit)); }
+
   uint32_t style_;
   PlatFont* font_;
   int32_t tab_;
@@ -288,35 +291,40 @@ int16_t Coordinate(int32_t value) { return int16_t(std::clamp(value, int32_t(INT
 
 // Draws the characters from the pen at left + start on the baseline;
 // returns where the pen ends.
-int32_t DrawRun(Surface* surface, const DrawContext& context, const Pen& pen, std::string_view text, int32_t left,
-                int32_t start, int32_t baseline, uint32_t color) {
+int32_t DrawRun(GfxTarget* target, const Pen& pen, std::string_view text, int32_t left, int32_t start,
+                int32_t baseline, uint32_t color) {
   int32_t at = start;
   for (char c : text) {
     PlatGlyph glyph;
-    const uint32_t codePoint = TXT_CodePoint(pen.style(), uint8_t(c));
-    if (c != '\t' && codePoint && PLAT_FontGlyph(pen.font(), codePoint, &glyph) && glyph.coverage) {
-      GFX_DrawCoverage(surface, &context, Coordinate(left + at + glyph.left), Coordinate(baseline - glyph.top),
-                       glyph.width, glyph.height, glyph.coverage, glyph.stride, color);
+    const bool found = c != '\t' && pen.Glyph(c, &glyph);
+    if (found && glyph.coverage) {
+      GFX_TargetCoverage(target, Coordinate(left + at + glyph.left), Coordinate(baseline - glyph.top), glyph.width,
+                         glyph.height, glyph.coverage, glyph.stride, color);
     }
-    at = pen.Step(at, c);
+    at = c == '\t' ? pen.Step(at, c) : Pen::Moved(at, found ? glyph.advance : 0);
     if (left + at > INT16_MAX) break;
   }
   return at;
 }
 
+// One target for all the glyphs, so that the screen shows what changed
+// once, when the call ends.
 void DrawLines(Surface* surface, const Layout& layout, const DrawContext& context, int32_t x, int32_t top) {
+  GfxTarget target;
+  if (GFX_TargetOpen(&target, surface, &context) != ERR_NONE) return;
   PlatFontMetrics metrics;
   PLAT_FontMetrics(layout.pen().font(), &metrics);
-  const uint32_t color = (context.flags & DC_FLAG_SWAP_COLORS) ? context.backColor : context.foreColor;
+  const uint32_t color = DC_DrawColor(context);
   int32_t lineTop = top;
   for (const Line& line : layout.lines()) {
     const int32_t left = LineLeft(context.flags, x, line.width);
     if (line.bitmap) BMP_Draw(surface, &context, line.bitmap, Coordinate(left), Coordinate(lineTop), 0);
     const int32_t baseline = lineTop + metrics.ascent;
-    const int32_t end = DrawRun(surface, context, layout.pen(), line.text, left, line.start, baseline, color);
-    if (line.ellipsis) DrawRun(surface, context, layout.pen(), kEllipsis, left, end, baseline, color);
+    const int32_t end = DrawRun(&target, layout.pen(), line.text, left, line.start, baseline, color);
+    if (line.ellipsis) DrawRun(&target, layout.pen(), kEllipsis, left, end, baseline, color);
     lineTop += layout.LineStep();
   }
+  GFX_TargetClose(&target);
 }
 
 void StoreSize(const Settings& settings, const Layout& layout) {

@@ -5,19 +5,15 @@
 #include <new>
 
 #include "graphics/color.h"
+#include "graphics/graphics.h"
 #include "graphics/pixels.h"
 #include "plat/platform.h"
 
 namespace {
 
-constexpr int16_t kScreenDepth = 16;
-
-// A 5-bit field with its high bits repeated below, 0x1F becoming 0xFF.
-constexpr uint32_t kWidenedLowBits = 0x070707;
-
 uint32_t ShownColor(const Surface* surface, uint32_t pixel) {
-  const uint32_t color = GFX_PixelToColor(pixel, surface->depth, SURF_PaletteOf(surface));
-  return surface->depth == kScreenDepth ? color | ((color >> 5) & kWidenedLowBits) : color;
+  if (surface->depth == GFX_SCREEN_DEPTH) return GFX_555ToShownColor(uint16_t(pixel));
+  return GFX_PixelToColor(pixel, surface->depth, SURF_PaletteOf(surface));
 }
 
 }  // namespace

@@ -4,47 +4,18 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../unit/gfx_fixture.h"
 #include "image/background.h"
 #include "image/imp_bmp.h"
+#include "pnm.h"
 
 namespace {
 
 constexpr int32_t kWidth = 13, kHeight = 7;  // odd rows need padding at every depth
-
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<uint32_t> ReadPpm(const fs::path& path) {
-  const Bytes file = ReadAll(path);
-  std::istringstream header(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 64)));
-  std::string magic;
-  int32_t width = 0, height = 0, maxval = 0;
-  header >> magic >> width >> height >> maxval;
-  size_t at = size_t(header.tellg()) + 1;
-  std::vector<uint32_t> rgb;
-  for (int32_t i = 0; i < width * height && at + 2 < file.size() + 1; ++i, at += 3) {
-    rgb.push_back((uint32_t(file.at(at)) << 16) | (uint32_t(file.at(at + 1)) << 8) | file.at(at + 2));
-  }
-  return rgb;
-}
-
-void WritePpm(const fs::path& path, uint32_t (*color)(int32_t, int32_t)) {
-  std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << kWidth << ' ' << kHeight << "\n255\n";
-  for (int32_t y = 0; y < kHeight; ++y) {
-    for (int32_t x = 0; x < kWidth; ++x)
-      out.put(char(color(x, y) >> 16)).put(char(color(x, y) >> 8)).put(char(color(x, y)));
-  }
-}
 
 // Sixteen colours, for the palettes of 1 and 4 bits; and a picture of
 // nearly a hundred.
@@ -84,8 +55,8 @@ class GfxBmpInteropTest : public GfxTest {
     if (HasFatalFailure()) return;
     folder_ = DataPath("quillotest");
     fs::create_directories(folder_);
-    WritePpm(root_ / "few.ppm", FewColors);
-    WritePpm(root_ / "many.ppm", ManyColors);
+    WritePnm(root_ / "few.ppm", kWidth, kHeight, false, FewColors);
+    WritePnm(root_ / "many.ppm", kWidth, kHeight, false, ManyColors);
   }
 
   // Writes the case's file with ImageMagick and returns ImageMagick's own
@@ -97,7 +68,7 @@ class GfxBmpInteropTest : public GfxTest {
     const std::string read = "convert " + bmp.string() + " -depth 8 ppm:" + (root_ / (name + ".ppm")).string();
     EXPECT_EQ(std::system(write.c_str()), 0) << write;
     EXPECT_EQ(std::system(read.c_str()), 0) << read;
-    return ReadPpm(root_ / (name + ".ppm"));
+    return ReadPnm(root_ / (name + ".ppm")).rgb;
   }
 
   std::vector<uint32_t> Import(const std::string& name, int16_t* bits) {
@@ -140,7 +111,7 @@ TEST_F(GfxBmpInteropTest, TopDownFilesImportAsTheirBottomUpTwins) {
     SCOPED_TRACE(c.name);
     const std::string name = std::string(c.name) + ".bmp", flipped = std::string(c.name) + "-down.bmp";
     const std::vector<uint32_t> expected = Convert(c, name);
-    Bytes file = ReadAll(folder_ / name);
+    Bytes file = ReadBytes(folder_ / name);
     const uint32_t offset = file[10] | (file[11] << 8) | (file[12] << 16) | (uint32_t(file[13]) << 24);
     const size_t stride = size_t((kWidth * c.bits + 31) / 32 * 4);
     Bytes turned(file.begin(), file.begin() + offset);
@@ -158,7 +129,7 @@ TEST_F(GfxBmpInteropTest, TopDownFilesImportAsTheirBottomUpTwins) {
 TEST_F(GfxBmpInteropTest, TheBackgroundOfAnImageMagickFileHoldsItsColours) {
   const std::vector<uint32_t> expected = Convert(kCases[6], "quillome_bg.bmp");
   ASSERT_EQ(GFX_ImportBackground(0, "!", "quillome_bg.bmp", 0, "!", "quillome", 16), ERR_NONE);
-  const Bytes file = ReadAll(folder_ / "quillome_13x7x16.dat");
+  const Bytes file = ReadBytes(folder_ / "quillome_13x7x16.dat");
   ASSERT_EQ(file.size(), size_t(32 + kWidth * kHeight * 2));
   for (size_t i = 0; i < expected.size(); ++i) {
     const uint16_t pixel = uint16_t(file[32 + 2 * i] | (file[33 + 2 * i] << 8));

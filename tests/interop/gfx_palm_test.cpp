@@ -4,72 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../unit/bmp_fixture.h"
 #include "graphics/bitmap.h"
+#include "pnm.h"
 
 namespace {
-
-struct Image {
-  int32_t width = 0, height = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t At(int32_t x, int32_t y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// A PBM, PGM or PPM file in its raw form, as palmtopnm writes them.
-Image ReadPnm(const fs::path& path) {
-  const Bytes file = ReadAll(path);
-  std::istringstream header(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 64)));
-  std::string magic;
-  uint32_t maxval = 1;
-  Image image;
-  header >> magic >> image.width >> image.height;
-  if (magic != "P4") header >> maxval;
-  size_t at = size_t(header.tellg()) + 1;
-  const size_t rowBytes = size_t(image.width + 7) / 8;
-  for (int32_t i = 0; i < image.width * image.height; ++i) {
-    if (magic == "P4") {
-      const int32_t x = i % image.width, y = i / image.width;
-      const bool black = (file.at(at + size_t(y) * rowBytes + size_t(x / 8)) >> (7 - x % 8)) & 1;
-      image.rgb.push_back(black ? 0 : 0xFFFFFF);
-    } else if (magic == "P5") {
-      const uint32_t level = file.at(at++) * 255 / maxval;
-      image.rgb.push_back(level * 0x010101);
-    } else {
-      const uint32_t r = file.at(at) * 255 / maxval, g = file.at(at + 1) * 255 / maxval,
-                     b = file.at(at + 2) * 255 / maxval;
-      image.rgb.push_back((r << 16) | (g << 8) | b);
-      at += 3;
-    }
-  }
-  return image;
-}
-
-void WritePnm(const fs::path& path, int32_t width, int32_t height, bool grey,
-              const std::function<uint32_t(int32_t, int32_t)>& color) {
-  std::ofstream out(path, std::ios::binary);
-  out << (grey ? "P5\n" : "P6\n") << width << ' ' << height << "\n255\n";
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const uint32_t c = color(x, y);
-      if (grey) {
-        out.put(char(c & 0xFF));
-      } else {
-        out.put(char(c >> 16)).put(char(c >> 8)).put(char(c));
-      }
-    }
-  }
-}
 
 // Colours of the 8-bit palette that the handheld's and ours share: the
 // cube's levels from 0x33 up and the extra greys.
@@ -126,7 +69,7 @@ class GfxPalmInteropTest : public GfxTest {
       const int16_t bitmapHeight = int16_t(c.height * c.bitmapWidth / c.width);
       stream.Add(
           BMP_RESOURCE_TYPE, c.id,
-          BitmapRecord(c.bitmapWidth, bitmapHeight, {{int16_t(c.width), int16_t(c.height), c.depth, ReadAll(palm)}}));
+          BitmapRecord(c.bitmapWidth, bitmapHeight, {{int16_t(c.width), int16_t(c.height), c.depth, ReadBytes(palm)}}));
     }
     return stream.Build();
   }
@@ -164,7 +107,7 @@ TEST_F(GfxPalmInteropTest, TransparentPixelsOfPnmtopalmKeepTheGround) {
       std::system(("pnmtopalm -depth 8 -transparent '#FF0000' " + picture.string() + " >" + palm.string()).c_str()), 0);
   // The stream was made at the start; this bitmap arrives as a loose
   // resource file of volume 0, as a bitmap outside the stream does.
-  const Bytes record = BitmapRecord(6, 2, {{6, 2, 8, ReadAll(palm)}});
+  const Bytes record = BitmapRecord(6, 2, {{6, 2, 8, ReadBytes(palm)}});
   WriteFile(DataPath("bin/bin.eng/BMAP0063.bin"), record);
   Surface* surface = Make(6, 2, 16);
   FillAll(surface, GFX_ColorToPixel(0x00FF00, 16));

@@ -11,10 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "pnm.h"
 
 namespace {
 
@@ -60,46 +61,6 @@ uint32_t Expected(uint32_t argb, int depth) {
 
 uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 uint32_t Fcc(const char (&code)[5]) { return Be32(reinterpret_cast<const uint8_t*>(code)); }
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Image {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint32_t> rgb;
-};
-
-// A PBM, PGM or PPM file in its raw form, as palmtopnm writes them.
-Image ReadPnm(const fs::path& path) {
-  const Bytes file = ReadFile(path);
-  std::istringstream header(std::string(file.begin(), file.begin() + std::min<size_t>(file.size(), 64)));
-  std::string magic;
-  Image image;
-  uint32_t maxval = 1;
-  header >> magic >> image.width >> image.height;
-  if (magic != "P4") header >> maxval;
-  size_t at = size_t(header.tellg()) + 1;
-  const uint32_t rowBytes = (image.width + 7) / 8;
-  for (uint32_t y = 0; y < image.height; ++y) {
-    for (uint32_t x = 0; x < image.width; ++x) {
-      if (magic == "P4") {
-        const bool black = (file.at(at + y * rowBytes + x / 8) >> (7 - x % 8)) & 1;
-        image.rgb.push_back(black ? 0 : 0xFFFFFF);
-      } else if (magic == "P5") {
-        image.rgb.push_back(Grey(file.at(at++) * 255 / maxval));
-      } else {
-        const uint32_t r = file.at(at) * 255 / maxval, g = file.at(at + 1) * 255 / maxval,
-                       b = file.at(at + 2) * 255 / maxval;
-        image.rgb.push_back((r << 16) | (g << 8) | b);
-        at += 3;
-      }
-    }
-  }
-  return image;
-}
 
 void WritePng(const fs::path& path, uint32_t scale) {
   png_image image{};
@@ -188,7 +149,7 @@ TEST_F(PalmtopnmTest, EveryEntryDecodesToThePicturesPixels) {
   WritePng(folder_ / "large.png", 2);
   std::ofstream(folder_ / "bitmap.res") << "resource BMAP @TST 2000\n  picture \"small.png\" \"large.png\"\nend\n";
   ASSERT_EQ(Run(std::string(RESCOMP_PATH) + " build --output stream --version 1.0.0 bitmap.res"), 0);
-  const auto bitmaps = BitmapsOf(ReadFile(folder_ / "stream"));
+  const auto bitmaps = BitmapsOf(ReadBytes(folder_ / "stream"));
   ASSERT_EQ(bitmaps.size(), 1u);
   const std::vector<Entry>& entries = bitmaps.front().second;
   ASSERT_EQ(entries.size(), 8u);
@@ -232,7 +193,7 @@ TEST_F(PalmtopnmTest, EveryEntryDecodesToThePicturesPixels) {
 // The bitmaps the program ships: every entry of every 'BMAP' in
 // build/quillometer decodes, at the size its 'Ewid' and 'Ehei' give.
 TEST_F(PalmtopnmTest, EveryShippedEntryDecodes) {
-  const auto bitmaps = BitmapsOf(ReadFile(QLM_PROGRAM_PATH));
+  const auto bitmaps = BitmapsOf(ReadBytes(QLM_PROGRAM_PATH));
   ASSERT_FALSE(bitmaps.empty()) << "no bitmaps in " << QLM_PROGRAM_PATH;
   for (const auto& [id, entries] : bitmaps) {
     for (const Entry& entry : entries) {
