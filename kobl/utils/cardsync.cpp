@@ -226,31 +226,27 @@ void SyncWithUser(CardSyncRun* run, FileSync& sync, const char* user) {
   const CardSyncLocation& remote = run->remote;
   const CardSyncLocation& history = run->remoteHistory;
   FileRef* r1 = OpenRemoteExport(run, sync.creator);
-  bool written = true;
   if (!r1) {
     CARDSYNC_Log("         Open remote1 (NO) - ('%s' in %hd:'%s')\n", remote.fileName, remote.volume, remote.folder);
-  } else {
-    CARDSYNC_Log("         Open remote1 (OK) - ('%s' in %hd:'%s')\n", remote.fileName, remote.volume, remote.folder);
-    written = MergeUser(run, sync, r1);
-    sync.merged = sync.merged || written;
-    FILE_Close(&r1);
+    return;
   }
+  CARDSYNC_Log("         Open remote1 (OK) - ('%s' in %hd:'%s')\n", remote.fileName, remote.volume, remote.folder);
+  const bool written = MergeUser(run, sync, r1);
+  sync.merged = sync.merged || written;
+  FILE_Close(&r1);
   if (!written) {
     CARDSYNC_WriteTime(&run->remoteHistory, myFirst, mySecond);
     return;
   }
-  // Only a sound export of ours becomes the base of the next merge.
-  FileRef* usable = OpenRemoteExport(run, sync.creator);
-  const bool copy = usable != nullptr;
-  FILE_Close(&usable);
-  if (copy) {
-    CARDSYNC_BackUp("Rem2", remote.volume, remote.folder, remote.fileName, history.volume, history.folder,
-                    history.fileName, CARDSYNC_TYPE_HISTORY);
-  }
+  // Only a sound export becomes the base of the next merge: this one opened
+  // sound, and the merge wrote only the local file.
+  CARDSYNC_BackUp("Rem2", remote.volume, remote.folder, remote.fileName, history.volume, history.folder,
+                  history.fileName, CARDSYNC_TYPE_HISTORY);
 }
 
 void SyncWithUsers(CardSyncRun* run, FileSync& sync) {
-  run->progressTotal = ProgressTotal(run, sync.creator);
+  // The count opens and checks every export once more: made only for a display.
+  run->progressTotal = run->options.progress ? ProgressTotal(run, sync.creator) : 0;
   run->progressDone = 0;
   for (int32_t k = 0; k < NL_Count(run->users) && sync.l1; ++k) SyncWithUser(run, sync, UserAt(run, k));
 }
@@ -505,9 +501,12 @@ ErrCode CARDSYNC_Close(CardSyncRun** run, VolumeIndex volume, const char* localF
   if (!run || !*run) return ERR_FILE_BAD_VOLUME;
   CardSyncRun* open = *run;
   const char* folder = localFolder ? localFolder : "";
-  NameList* localFiles = ListFiles(volume, folder);
   CARDSYNC_Log("   Archiving deleted files in %s:\n", open->own.folder);
-  if (type != 0) ArchiveOrphans(open, localFiles, type, creator);
+  if (type != 0) {
+    NameList* localFiles = ListFiles(volume, folder);
+    ArchiveOrphans(open, localFiles, type, creator);
+    NL_Free(&localFiles);
+  }
   Importing importing{volume, folder, type, creator, import, data, 0};
   for (int32_t k = 0; k < NL_Count(open->users); ++k) {
     const char* user = UserAt(open, k);
@@ -517,7 +516,6 @@ ErrCode CARDSYNC_Close(CardSyncRun** run, VolumeIndex volume, const char* localF
     if (type != 0) ImportNewFiles(open, importing, user);
   }
   CARDSYNC_Log("   SYNC COMPLETE\n");
-  NL_Free(&localFiles);
   FreeRun(run);
   if (imported) *imported = importing.imported;
   return ERR_NONE;

@@ -5,35 +5,23 @@
 
 namespace {
 
-// The record database layout: a 78-byte header, then 8-byte entries whose
-// first four bytes are the offset of the record's data.
-constexpr int32_t kHeaderSize = 78;
-constexpr int32_t kEntrySize = 8;
 constexpr int32_t kBlockRecords = 256;
 constexpr int32_t kRecordsAbove = 16;  // of the record asked for, kept in its block
 constexpr int64_t kBlockBytes = 65536;
-
-uint32_t Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
-bool ReadAt(FileRef* file, int64_t at, void* bytes, int64_t n) {
-  if (n == 0) return true;
-  FILE_Seek(file, int32_t(at), 0);
-  return FILE_Read(file, bytes, int32_t(n)) == n;
-}
 
 // The offsets of records [first, first + count] (the last one: where the
 // block's data ends), checked to run forwards inside the file.
 bool ReadOffsets(CardSyncReader& reader, CardSyncBlock& block, int32_t first, int32_t count) {
   const bool last = first + count == reader.records;
-  std::vector<uint8_t> entries(size_t(kEntrySize) * size_t(count) + (last ? 0 : 4));
-  if (!ReadAt(reader.file, kHeaderSize + int64_t(kEntrySize) * first, entries.data(), int64_t(entries.size()))) {
+  std::vector<uint8_t> entries(size_t(CARDSYNC_ENTRY_SIZE) * size_t(count) + (last ? 0 : 4));
+  if (!CARDSYNC_ReadAt(reader.file, CARDSYNC_HEADER_SIZE + int64_t(CARDSYNC_ENTRY_SIZE) * first, entries.data(),
+                       int64_t(entries.size()))) {
     return false;
   }
   block.offsets.resize(size_t(count) + 1);
   for (int32_t k = 0; k <= count; ++k) {
-    const uint32_t offset = k == count && last ? uint32_t(reader.length) : Big32(entries.data() + kEntrySize * k);
+    const uint32_t offset =
+        k == count && last ? uint32_t(reader.length) : CARDSYNC_Big32(entries.data() + CARDSYNC_ENTRY_SIZE * k);
     if (offset > uint32_t(reader.length) || (k > 0 && offset < block.offsets[size_t(k - 1)])) return false;
     block.offsets[size_t(k)] = offset;
   }
@@ -54,7 +42,7 @@ bool Fill(CardSyncReader& reader, CardSyncBlock& block, int32_t index) {
   const int64_t bytes = int64_t(block.offsets.back()) - block.offsets.front();
   if (bytes > MEM_MAX_BLOCK_SIZE) return false;
   block.data.resize(size_t(bytes));
-  if (!ReadAt(reader.file, block.offsets.front(), block.data.data(), bytes)) return false;
+  if (!CARDSYNC_ReadAt(reader.file, block.offsets.front(), block.data.data(), bytes)) return false;
   block.first = first;
   block.count = count;
   return true;

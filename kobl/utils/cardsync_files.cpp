@@ -15,14 +15,6 @@ constexpr uint16_t kFaultSize = 120;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-uint32_t Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
-void PutBig32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
-}
-
 bool EndsWithExtension(const char* name, uint16_t length) {
   return length >= kExtensionLength && STR_CompareNoCase(name + length - kExtensionLength, kDatabaseExtension) == 0;
 }
@@ -37,13 +29,7 @@ ErrCode OpenTimeDatabase(const CardSyncLocation* location, FileRef** out) {
           FILE_Open(&file, location->volume, location->folder, location->timeName, FILE_MODE_UPDATE)) {
     return error;
   }
-  uint16_t attributes = 0;
-  const bool fresh = FILE_Size(file) == 0;
-  const bool sound = fresh || (DB_Check(file, nullptr, 0) == ERR_NONE &&
-                               DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr) == ERR_NONE &&
-                               (attributes & DB_ATTR_RESOURCE) == 0);
-  if (!sound) {
+  if (FILE_Size(file) != 0 && !CARDSYNC_DatabaseCodes(file, nullptr, nullptr)) {
     FILE_Close(&file);
     FILE_Delete(location->volume, location->folder, location->timeName);
     if (const ErrCode error =
@@ -69,8 +55,8 @@ ErrCode WriteTimeRecord(FileRef* file, TimeSecs first, TimeSecs second) {
     if (const ErrCode error = DB_ResizeRecord(file, 0, kTimeRecordSize, nullptr)) return error;
   }
   uint8_t bytes[kTimeRecordSize];
-  PutBig32(bytes, first);
-  PutBig32(bytes + 4, second);
+  CARDSYNC_PutBig32(bytes, first);
+  CARDSYNC_PutBig32(bytes + 4, second);
   if (const ErrCode error = DB_WriteRecord(file, 0, 0, kTimeRecordSize, bytes)) return error;
   uint16_t attributes = 0;
   DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -217,8 +203,8 @@ void CARDSYNC_ReadTime(const CardSyncLocation* location, TimeSecs* first, TimeSe
     if (!readable) std::memset(bytes, 0, sizeof bytes);
     FILE_Close(&file);
   }
-  if (first) *first = Big32(bytes);
-  if (second) *second = Big32(bytes + 4);
+  if (first) *first = CARDSYNC_Big32(bytes);
+  if (second) *second = CARDSYNC_Big32(bytes + 4);
 }
 
 ErrCode CARDSYNC_WriteTime(const CardSyncLocation* location, TimeSecs first, TimeSecs second) {

@@ -1,7 +1,7 @@
 // What the card sync engine's source files (cardsync, cardsync_files,
-// cardsync_merge, cardsync_table) share: the run record, the running
-// account, names and places in the sync root, and the merge. Nothing
-// outside kobl/utils includes this.
+// cardsync_blocks, cardsync_merge, cardsync_table) share: the run record,
+// the running account, the database layout, names and places in the sync
+// root, and the merge. Nothing outside kobl/utils includes this.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +56,27 @@ struct CardSyncRun {
 
 // ERR_NONE when it went well, else the failure's code.
 constexpr ErrCode CARDSYNC_Result(bool succeeded, ErrCode failure) { return succeeded ? ErrCode(ERR_NONE) : failure; }
+
+// The record database layout the engine reads and writes past the database
+// layer: a 78-byte header, then 8-byte entries whose first four bytes are
+// the offset of the record's data.
+constexpr int32_t CARDSYNC_HEADER_SIZE = 78;
+constexpr int32_t CARDSYNC_ENTRY_SIZE = 8;
+
+inline uint32_t CARDSYNC_Big32(const uint8_t* bytes) {
+  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+inline void CARDSYNC_PutBig32(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+// n bytes of the file from at; false when fewer could be read.
+inline bool CARDSYNC_ReadAt(FileRef* file, int64_t at, void* bytes, int64_t n) {
+  if (n == 0) return true;
+  FILE_Seek(file, int32_t(at), 0);
+  return FILE_Read(file, bytes, int32_t(n)) == n;
+}
 
 // A line of the running account.
 template <typename... Args>

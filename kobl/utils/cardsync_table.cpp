@@ -17,23 +17,13 @@ namespace {
 
 // The database layout that the new file is written in (".PDB": header,
 // record list, the bytes between the list and the first record, records).
-constexpr int32_t kHeaderSize = 78;
 constexpr int32_t kAppInfoAt = 52;
 constexpr int32_t kSortInfoAt = 56;
 constexpr int32_t kCountAt = 76;
-constexpr int32_t kEntrySize = 8;
 constexpr int32_t kAttributeInEntry = 4;
 constexpr uint8_t kBusyBit = 0x20;  // the one attribute bit a record never takes from another file
 constexpr int32_t kEntriesPerRead = 512;
 constexpr int32_t kCopyChunk = 32768;
-
-uint32_t Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
-void PutBig32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
-}
 
 int32_t StartOf(const CardSyncTable& table, const CardSyncPiece& piece) { return table.count - piece.tail; }
 
@@ -124,11 +114,6 @@ void CopyFrom(Output& out, FileRef* source, int32_t from, int32_t n) {
   out.at += n;
 }
 
-bool ReadAt(FileRef* file, int32_t at, void* bytes, int32_t n) {
-  FILE_Seek(file, at, 0);
-  return FILE_Read(file, bytes, n) == n;
-}
-
 int32_t DataOffset(FileRef* file, int32_t index) {
   int32_t offset = -1;
   return DB_RecordInfo(file, uint16_t(index), nullptr, nullptr, nullptr, &offset) == ERR_NONE ? offset : -1;
@@ -151,25 +136,27 @@ Run RunOf(const CardSyncTable& table, const CardSyncPiece& piece) {
 bool WriteEntries(Output& out, const CardSyncTable& table, const CardSyncPiece& piece, int32_t dataAt) {
   const Run run = RunOf(table, piece);
   if (run.dataStart < 0 || run.dataEnd < run.dataStart) return false;
-  uint8_t kept[kEntrySize] = {};
-  if (piece.entryOf >= 0 && !ReadAt(table.local, kHeaderSize + kEntrySize * piece.entryOf, kept, kEntrySize)) {
+  uint8_t kept[CARDSYNC_ENTRY_SIZE] = {};
+  if (piece.entryOf >= 0 && !CARDSYNC_ReadAt(table.local, CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * piece.entryOf,
+                                             kept, CARDSYNC_ENTRY_SIZE)) {
     return false;
   }
-  std::array<uint8_t, kEntrySize * kEntriesPerRead> entries;
+  std::array<uint8_t, CARDSYNC_ENTRY_SIZE * kEntriesPerRead> entries;
   for (int32_t done = 0; done < piece.count;) {
     const int32_t n = std::min(piece.count - done, kEntriesPerRead);
-    if (!ReadAt(run.file, kHeaderSize + kEntrySize * (piece.first + done), entries.data(), n * kEntrySize)) {
+    if (!CARDSYNC_ReadAt(run.file, CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * (piece.first + done), entries.data(),
+                         n * CARDSYNC_ENTRY_SIZE)) {
       return false;
     }
     for (int32_t i = 0; i < n; ++i) {
-      uint8_t* entry = entries.data() + kEntrySize * i;
-      PutBig32(entry, uint32_t(dataAt) + (Big32(entry) - uint32_t(run.dataStart)));
+      uint8_t* entry = entries.data() + CARDSYNC_ENTRY_SIZE * i;
+      CARDSYNC_PutBig32(entry, uint32_t(dataAt) + (CARDSYNC_Big32(entry) - uint32_t(run.dataStart)));
       if (!piece.remote) continue;
       uint8_t& attributes = entry[kAttributeInEntry];
       attributes = uint8_t((attributes & ~kBusyBit) | (kept[kAttributeInEntry] & kBusyBit));
-      std::copy(kept + kAttributeInEntry + 1, kept + kEntrySize, entry + kAttributeInEntry + 1);
+      std::copy(kept + kAttributeInEntry + 1, kept + CARDSYNC_ENTRY_SIZE, entry + kAttributeInEntry + 1);
     }
-    Write(out, entries.data(), n * kEntrySize);
+    Write(out, entries.data(), n * CARDSYNC_ENTRY_SIZE);
     done += n;
   }
   return true;
@@ -179,26 +166,28 @@ bool WriteEntries(Output& out, const CardSyncTable& table, const CardSyncPiece& 
 // and sort-info blocks between the list and the first record move with the
 // list's end.
 bool WriteHeader(Output& out, const CardSyncTable& table, int32_t oldListEnd, int32_t firstData) {
-  uint8_t header[kHeaderSize];
-  if (!ReadAt(table.local, 0, header, kHeaderSize)) return false;
+  uint8_t header[CARDSYNC_HEADER_SIZE];
+  if (!CARDSYNC_ReadAt(table.local, 0, header, CARDSYNC_HEADER_SIZE)) return false;
   header[kCountAt] = uint8_t(table.count >> 8);
   header[kCountAt + 1] = uint8_t(table.count);
-  const int32_t shift = kEntrySize * (table.count - DB_NumRecords(table.local));
+  const int32_t shift = CARDSYNC_ENTRY_SIZE * (table.count - DB_NumRecords(table.local));
   for (int32_t at : {kAppInfoAt, kSortInfoAt}) {
-    const int64_t offset = Big32(header + at);
-    if (offset != 0 && offset >= oldListEnd && offset <= firstData) PutBig32(header + at, uint32_t(offset + shift));
+    const int64_t offset = CARDSYNC_Big32(header + at);
+    if (offset != 0 && offset >= oldListEnd && offset <= firstData) {
+      CARDSYNC_PutBig32(header + at, uint32_t(offset + shift));
+    }
   }
-  Write(out, header, kHeaderSize);
+  Write(out, header, CARDSYNC_HEADER_SIZE);
   return true;
 }
 
 bool WriteTable(Output& out, const CardSyncTable& table) {
-  const int32_t oldListEnd = kHeaderSize + kEntrySize * DB_NumRecords(table.local);
+  const int32_t oldListEnd = CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * DB_NumRecords(table.local);
   const int32_t firstData = DataOffset(table.local, 0);
   if (firstData < oldListEnd) return false;
   const int32_t gap = firstData - oldListEnd;
   if (!WriteHeader(out, table, oldListEnd, firstData)) return false;
-  int32_t dataAt = kHeaderSize + kEntrySize * table.count + gap;
+  int32_t dataAt = CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * table.count + gap;
   for (auto piece = table.pieces.rbegin(); piece != table.pieces.rend(); ++piece) {
     if (!WriteEntries(out, table, *piece, dataAt)) return false;
     const Run run = RunOf(table, *piece);

@@ -157,10 +157,7 @@ double FloorSeconds() {
 
 void RunSync(benchmark::State& state, bool localFull) {
   SyncEnvironment environment(localFull);
-  if (!environment.started()) {
-    state.SkipWithError("the library did not start");
-    return;
-  }
+  if (!bench::Ready(state, environment.started())) return;
   const double floor = FloorSeconds();
   double synced = 0;
   int16_t changed = 0;

@@ -16,14 +16,6 @@ namespace {
 
 constexpr char kTime[] = "Quillometer_SyncTime.PDB";
 
-std::string TimeDatabase(TimeSecs first) {
-  Pdb pdb;
-  pdb.name = "Quillometer_SyncTime";
-  pdb.type = "CsTm";
-  pdb.records.push_back(PdbRecord{BigText(first, 4) + BigText(0, 4)});
-  return PdbBytes(pdb);
-}
-
 std::string Export(const std::vector<std::string>& texts) {
   Pdb pdb;
   pdb.records = Records(texts);

@@ -136,14 +136,6 @@ std::string Database(const List& records, const char* type) {
   return PdbBytes(pdb);
 }
 
-std::string TimeDatabase(TimeSecs first, TimeSecs second) {
-  Pdb pdb;
-  pdb.name = "Quillometer_SyncTime";
-  pdb.type = "CsTm";
-  pdb.records.push_back(PdbRecord{BigText(first, 4) + BigText(second, 4)});
-  return PdbBytes(pdb);
-}
-
 class CardSyncModelTest : public SyncTest {};
 
 TEST_F(CardSyncModelTest, TheEngineMergesAsTheStepsSay) {

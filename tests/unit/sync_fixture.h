@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +21,9 @@
 #include "file/alert.h"
 #include "file/dbase.h"
 #include "file/fileio.h"
+#include "file_fixture.h"
 #include "history/log.h"
+#include "log_fixture.h"
 #include "machine/debug.h"
 #include "machine/memory.h"
 #include "machine/timesecs.h"
@@ -108,16 +108,9 @@ inline bool PdbParse(const std::string& bytes, Pdb* out) {
   return true;
 }
 
-inline std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+// Files as bytes, read and written as the file layer's tests do.
+inline constexpr auto& ReadFile = FileTestBase::ReadFile;
+inline constexpr auto& WriteFile = FileTestBase::WriteFile;
 
 // The records of a database file; none for a missing or damaged one.
 inline std::vector<std::string> RecordsIn(const fs::path& path) {
@@ -174,9 +167,7 @@ inline AlertBook& Alerts() {
   return book;
 }
 
-inline std::string CodeText(FourCharCode code) {
-  return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
-}
+using logtest::CodeText;
 
 inline int32_t AnswerAlert(const ResAlert& alert) {
   AlertBook& book = Alerts();
@@ -186,12 +177,7 @@ inline int32_t AnswerAlert(const ResAlert& alert) {
   return button;
 }
 
-inline PlatCalendar CalendarOf(TimeSecs t) {
-  int16_t weekday = 0, month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-  TIME_Split(t, &weekday, &month, &day, &year, &hour, &minute, &second);
-  return PlatCalendar{uint16_t(year), uint16_t(month),  uint16_t(weekday), uint16_t(day),
-                      uint16_t(hour), uint16_t(minute), uint16_t(second),  0};
-}
+using logtest::CalendarOf;
 
 // A sync user name database as the program writes one.
 inline std::string SyncIdDatabase(const std::string& name) {
@@ -201,6 +187,16 @@ inline std::string SyncIdDatabase(const std::string& name) {
   std::string record = "DBLK????" + name;
   record.resize(41, '\0');
   pdb.records.push_back(PdbRecord{record});
+  return PdbBytes(pdb);
+}
+
+// A sync time database: the time of the last sync, and in my copy of
+// another user's files the start of my merge of them.
+inline std::string TimeDatabase(TimeSecs first, TimeSecs second = 0) {
+  Pdb pdb;
+  pdb.name = "Quillometer_SyncTime";
+  pdb.type = "CsTm";
+  pdb.records.push_back(PdbRecord{BigText(first, 4) + BigText(second, 4)});
   return PdbBytes(pdb);
 }
 

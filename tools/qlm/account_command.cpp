@@ -11,7 +11,6 @@
 #include "app.h"
 #include "data_session.h"
 #include "exit_status.h"
-#include "machine/strings.h"
 #include "prefs.h"
 #include "utils/decimal.h"
 

@@ -34,6 +34,9 @@ class QlmDataSession {
  public:
   explicit QlmDataSession(int16_t identity);
 
+  // The library runs (the preferences are then loaded).
+  bool started() const { return session_.started(); }
+
   // QLM_EXIT_OK when the library runs and the identity's account database
   // opens; else the status, with the reason on standard error.
   int Check() const;

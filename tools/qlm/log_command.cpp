@@ -10,7 +10,6 @@
 #include "file/dbase.h"
 #include "history/log.h"
 #include "history/logbackup.h"
-#include "machine/strings.h"
 #include "machine/timesecs.h"
 #include "session.h"
 #include "utils/decimal.h"

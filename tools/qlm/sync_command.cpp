@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "app.h"
 #include "data_session.h"
 #include "exit_status.h"
 #include "file/alert.h"
 #include "file/fileio.h"
-#include "plat/platform.h"
 #include "prefs.h"
 #include "session.h"
 #include "sync/sync.h"
@@ -51,33 +48,25 @@ Presenter& ThePresenter() {
   return presenter;
 }
 
-bool IsOneOf(FourCharCode name, std::initializer_list<const char*> codes) {
-  for (const char* code : codes) {
-    FourCharCode parsed = 0;
-    if (QlmCodeParse(code, &parsed) && parsed == name) return true;
-  }
-  return false;
+bool IsOneOf(FourCharCode name, std::initializer_list<FourCharCode> codes) {
+  return std::find(codes.begin(), codes.end(), name) != codes.end();
 }
 
 // The results go to standard output, the questions with their answers to
 // standard error.
 int32_t AnswerSyncAlert(const ResAlert& alert) {
   Presenter& presenter = ThePresenter();
-  if (IsOneOf(alert.name, {"Sync", "Syn0", "Syn1", "SyMT"})) {
+  if (IsOneOf(alert.name, {FCC("Sync"), FCC("Syn0"), FCC("Syn1"), FCC("SyMT")})) {
     std::printf("%s\n", alert.message);
-    presenter.unreachable = presenter.unreachable || IsOneOf(alert.name, {"SyMT"});
+    presenter.unreachable = presenter.unreachable || alert.name == FCC("SyMT");
     return 0;
   }
   int32_t button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
-  if (IsOneOf(alert.name, {"SyAC", "SyAH", "SyUC"})) button = presenter.buttons.record;
-  if (IsOneOf(alert.name, {"SynI"})) button = presenter.buttons.import;
+  if (IsOneOf(alert.name, {FCC("SyAC"), FCC("SyAH"), FCC("SyUC")})) button = presenter.buttons.record;
+  if (alert.name == FCC("SynI")) button = presenter.buttons.import;
   std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
                button);
   return button;
-}
-
-std::string ProgramBesideTool() {
-  return (std::filesystem::path(PLAT_ProgramFile()).parent_path() / "quillometer").string();
 }
 
 // The dialog's choices: what the command line gives, else the saved ones.
@@ -90,11 +79,10 @@ void ChooseSettings(const SyncArguments& args) {
 }
 
 int SyncCommand(const SyncArguments& args) {
-  // Not the data session: its check would create an empty account
+  // The data session unchecked: its check would create an empty account
   // database, which a device without one must not have before it syncs.
-  const QlmSession session(ProgramBesideTool());
+  const QlmDataSession session(QLM_IDENTITY_SAVED);
   if (!session.started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the library");
-  AppLoadPreferences();
   ChooseSettings(args);
   ThePresenter() = Presenter{kAnswers.at(args.answer), false};
   RES_AlertPresenterSet(AnswerSyncAlert);
