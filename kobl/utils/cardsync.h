@@ -164,6 +164,16 @@ int16_t CARDSYNC_SyncFileTags(CardSyncRun* run, VolumeIndex volume, const char* 
   return CARDSYNC_SyncFile(run, volume, folder, fileName, added, removed, updated, usersProcessed, usersSkipped, list);
 }
 
+// Settles what a sync killed in the middle left in the local folder (the
+// caller's volume and folder of its databases): a merged database not yet
+// in place goes, the local file being as it was; a copy being imported
+// goes; and a local database found only under a scratch name, as older
+// versions could leave one, is given its name back. Run before the local
+// databases are looked for, so that none is taken for missing. False when
+// a database could be restored from a scratch file and was not; the run
+// then imports nothing into that folder.
+bool CARDSYNC_Recover(VolumeIndex volume, const char* folder);
+
 // Ends the run: moves exports of databases the local folder no longer has
 // to my ARCHIVE (marked with type), deletes my copies of exports their
 // owners no longer have, and offers the other users' exports of databases

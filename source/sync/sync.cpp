@@ -105,6 +105,9 @@ int16_t RunSync(int16_t kind, const SyncOptions& options, const char* targetText
   CardSyncRun* run = nullptr;
   const ErrCode opened = CARDSYNC_Open(&run, options.target, SYNC_ROOT, syncId, SYNC_TIME_DATABASE, targetText);
   if (opened == ERR_NONE) {
+    // A sync killed in the middle may have left a database only under a
+    // scratch name: it is given back before the databases are looked for.
+    CARDSYNC_Recover(kLocalVolume, kLocalFolder);
     SyncAll(run, options, boxed ? &progress : nullptr, counts);
     const FourCharCode archiveType = kind == SYNC_BEFORE_EXIT ? 0 : LOG_DB_TYPE;
     CARDSYNC_Close(&run, kLocalVolume, kLocalFolder, archiveType, kAppCreator, SYNC_ImportPrompt,
