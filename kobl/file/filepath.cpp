@@ -107,8 +107,12 @@ bool RefusedOnCard(VolumeIndex volume, const char* path, const char* directory, 
   const PlatPathRefusal refusal = PLAT_PathRefusal(FILE_Widen(path).text);
   if (refusal == PLAT_PATH_USABLE) return false;
   const char* what = refusal == PLAT_PATH_LINK ? "goes through a symbolic link" : "is no regular file or folder";
-  DBG_Print(FCC("REPO"), 0, 0, -1, "            Refused: '%s' in %hd:'%s' %s\n", name ? name : "", volume,
-            directory ? directory : "", what);
+  const char* folder = directory ? directory : "";
+  if (name && name[0]) {
+    DBG_Print(FCC("REPO"), 0, 0, -1, "            Refused: '%s' in %hd:'%s' %s\n", name, volume, folder, what);
+  } else {
+    DBG_Print(FCC("REPO"), 0, 0, -1, "            Refused: %hd:'%s' %s\n", volume, folder, what);
+  }
   return true;
 }
 
