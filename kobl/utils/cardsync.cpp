@@ -109,6 +109,9 @@ bool ReadOptions(CardSyncRun* run, const CardSyncTag* tags) {
       case CARDSYNC_TAG_PROGRESS:
         options.progress = tag->progress;
         break;
+      case CARDSYNC_TAG_SMALLEST:
+        options.smallestRecord = int32_t(tag->data);
+        break;
       default:
         CARDSYNC_Log("CARDSYNC_SyncFile: Bad parameters (non-longword aligned tag?)\n");
         return false;
@@ -149,10 +152,22 @@ void OpenOwnExport(CardSyncRun* run, FileSync& sync) {
   CARDSYNC_MakeDirs(own.volume, own.folder);
 }
 
+// The user's export when it is sound and holds only records that can be
+// the database's.
 FileRef* OpenRemoteExport(const CardSyncRun* run, FourCharCode creator) {
   const CardSyncLocation& remote = run->remote;
-  return CARDSYNC_OpenDatabase(remote.volume, remote.folder, remote.fileName, FILE_MODE_READ, CARDSYNC_TYPE_EXPORT,
-                               creator);
+  FileRef* r1 = CARDSYNC_OpenDatabase(remote.volume, remote.folder, remote.fileName, FILE_MODE_READ,
+                                      CARDSYNC_TYPE_EXPORT, creator);
+  const int32_t smallest = run->options.smallestRecord;
+  const int32_t count = r1 ? DB_NumRecords(r1) : 0;
+  for (int32_t index = 0; index < count && smallest > 0; ++index) {
+    const int32_t size = DB_RecordSize(r1, uint16_t(index));
+    if (size >= smallest) continue;
+    CARDSYNC_Log("            Not used: '%s' in %hd:'%s' holds a record of %ld bytes, fewer than %ld\n",
+                 remote.fileName, remote.volume, remote.folder, size, smallest);
+    FILE_Close(&r1);
+  }
+  return r1;
 }
 
 // Twice the records of every other user's export that can be used.

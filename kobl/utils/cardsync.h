@@ -90,6 +90,9 @@ enum : uint32_t {
   CARDSYNC_TAG_DECIDE = 11,  // decision callback; the defaults stand without one
   CARDSYNC_TAG_DATA = 12,    // value handed to the matcher and the decision callback
   CARDSYNC_TAG_PROGRESS = 13,
+  // The size below which a record is none of the database's: another
+  // user's export that holds one is damaged and not merged. 0 without.
+  CARDSYNC_TAG_SMALLEST = 14,
 };
 
 // One tag and its value; the member that belongs to the tag is the one read.
@@ -121,6 +124,9 @@ constexpr CardSyncTag CARDSYNC_TagData(uintptr_t data) {
 }
 constexpr CardSyncTag CARDSYNC_TagProgress(const CardSyncProgress* progress) {
   return {CARDSYNC_TAG_PROGRESS, nullptr, nullptr, nullptr, nullptr, 0, progress};
+}
+constexpr CardSyncTag CARDSYNC_TagSmallest(int32_t size) {
+  return {CARDSYNC_TAG_SMALLEST, nullptr, nullptr, nullptr, nullptr, uintptr_t(size), nullptr};
 }
 
 struct CardSyncRun;

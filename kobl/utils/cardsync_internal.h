@@ -20,6 +20,7 @@ struct CardSyncOptions {
   CardSyncDecideFn decide;
   uintptr_t data;
   const CardSyncProgress* progress;
+  int32_t smallestRecord;
 };
 
 // One sticky answer per kind of change: 0, CARDSYNC_ALL or CARDSYNC_NONE,

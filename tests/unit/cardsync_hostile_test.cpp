@@ -124,6 +124,29 @@ TEST_F(CardSyncHostileTest, DamagedAndForeignExportsAreNeverMerged) {
   EXPECT_EQ(run.imported, 0) << "nothing of it is imported either";
 }
 
+// A record shorter than the database's records can be is no record of it:
+// the whole export counts as damaged, rather than replace a sound one.
+TEST_F(CardSyncHostileTest, AnExportWithARecordTooShortIsNotMerged) {
+  Use("bravo", {"--verbose"});
+  WriteLocal("Test.PDB", {"a/1", "b/1"});
+  PlantUser("alpha", Export({"a/2", "b", "c/1"}));
+  Advance(60);
+  testing::internal::CaptureStderr();
+  CardSyncRun* sync = nullptr;
+  ASSERT_EQ(CARDSYNC_Open(&sync, 0, "!/CARDSYNC/", "bravo", "Quillometer_SyncTime", "Storage Card\n2"), ERR_NONE);
+  int32_t added = 0, updated = 0;
+  const int16_t merged = CARDSYNC_SyncFileTags(sync, 0, "!", "Test.PDB", &added, nullptr, &updated, nullptr, nullptr,
+                                               CARDSYNC_TagCompare(CompareKeys), CARDSYNC_TagMatch(SameKey),
+                                               CARDSYNC_TagSmallest(2));
+  CARDSYNC_Close(&sync, 0, "!", 0, FCC("Qlmr"), nullptr, 0, nullptr);
+  const std::vector<std::string> account = Lines(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(merged, -1);
+  EXPECT_EQ(added + updated, 0);
+  EXPECT_EQ(Listed(Here() / "Test.PDB"), "a/1,b/1");
+  EXPECT_TRUE(HasLine(account,
+                      "            Not used: 'Test.PDB' in 2:'!/CARDSYNC/alpha/' holds a record of 1 bytes, fewer than 2"));
+}
+
 TEST_F(CardSyncHostileTest, ADamagedBaseCountsAsNone) {
   Use("alpha");
   WriteLocal("Test.PDB", {"a/1", "b/1"});
