@@ -71,11 +71,12 @@ ErrCode WriteTimeRecord(FileRef* file, TimeSecs first, TimeSecs second) {
 
 // Stamps a copied database with the backup flag, the type and, on a
 // volume that keeps databases as files, the name it goes by without ".PDB"
-// as its inner name.
-ErrCode MarkAs(VolumeIndex volume, const char* folder, const char* fileName, const char* goesBy, FourCharCode type) {
+// as its inner name. A copy under a scratch name is stamped in place.
+ErrCode MarkAs(VolumeIndex volume, const char* folder, const char* fileName, const char* goesBy, FourCharCode type,
+               FileMode mode) {
   FileRef* file = nullptr;
   if (FILE_Exists(volume, folder, fileName) == 0) return ERR_FILE_OPEN;
-  if (const ErrCode error = FILE_Open(&file, volume, folder, fileName, FILE_MODE_UPDATE)) return error;
+  if (const ErrCode error = FILE_Open(&file, volume, folder, fileName, mode)) return error;
   uint16_t attributes = 0;
   ErrCode error = CARDSYNC_Result(CARDSYNC_DatabaseCodes(file, nullptr, nullptr), ERR_FILE_NOT_DB);
   if (error == ERR_NONE) {
@@ -212,7 +213,9 @@ ErrCode CopyThenPut(PutInPlace put, VolumeIndex volume, const char* folder, cons
   if (!CARDSYNC_FileNameOn(toVolume, CARDSYNC_COPY_SCRATCH, scratch)) return ERR_FILE_BAD_NAME;
   FILE_Delete(toVolume, toFolder, scratch);
   ErrCode error = FILE_Copy(volume, folder, name, toVolume, toFolder, scratch, nullptr);
-  if (error == ERR_NONE && type != 0) error = MarkAs(toVolume, toFolder, scratch, toName, type);
+  if (error == ERR_NONE && type != 0) {
+    error = MarkAs(toVolume, toFolder, scratch, toName, type, FILE_MODE_UPDATE_IN_PLACE);
+  }
   if (error == ERR_NONE) error = put(toVolume, toFolder, scratch, toFolder, toName);
   if (error != ERR_NONE) {
     FILE_Delete(toVolume, toFolder, scratch);
@@ -304,7 +307,7 @@ ErrCode CARDSYNC_MakeDirs(VolumeIndex volume, const char* path) {
 }
 
 ErrCode CARDSYNC_MarkCopy(VolumeIndex volume, const char* folder, const char* fileName, FourCharCode type) {
-  return MarkAs(volume, folder, fileName, fileName, type);
+  return MarkAs(volume, folder, fileName, fileName, type, FILE_MODE_UPDATE);
 }
 
 // ---------------------------------------------------------------------------
