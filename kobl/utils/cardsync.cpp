@@ -255,9 +255,10 @@ void SyncWithUser(CardSyncRun* run, FileSync& sync, const char* user) {
   // sound, and the merge wrote only the local file. The merge is recorded
   // as made only once its base is in place: a sync killed before then
   // merges the user again, which changes nothing it already took.
-  CARDSYNC_BackUp("Rem2", remote.volume, remote.folder, remote.fileName, history.volume, history.folder,
-                  history.fileName, CARDSYNC_TYPE_HISTORY);
-  CARDSYNC_WriteTime(&run->remoteHistory, theirs, run->startTime);
+  if (CARDSYNC_BackUp("Rem2", remote.volume, remote.folder, remote.fileName, history.volume, history.folder,
+                      history.fileName, CARDSYNC_TYPE_HISTORY) == ERR_NONE) {
+    CARDSYNC_WriteTime(&run->remoteHistory, theirs, run->startTime);
+  }
 }
 
 void SyncWithUsers(CardSyncRun* run, FileSync& sync) {

@@ -440,6 +440,24 @@ TEST_F(CardSyncPlantedTest, AFifoOrSocketInPlaceOfAnyFileIsRefusedWithoutWaiting
   }
 }
 
+// A merge counts as made only once my copy of the export, its next base,
+// is in place: a sync killed or refused before then merges it again.
+TEST_F(CardSyncPlantedTest, AMergeWhoseBaseCannotBeKeptIsMadeAgain) {
+  const Deadline deadline;
+  InStep();
+  const fs::path base = SyncRoot() / "bravo" / "alpha" / "Test.PDB";
+  fs::remove(base);
+  ASSERT_EQ(mkfifo(base.c_str(), 0644), 0);
+  for (int run = 0; run < 2; ++run) {
+    const EngineRun made = RunBravo();
+    EXPECT_EQ(made.processed, 1) << "run " << run << ": alpha has not synced since, and is merged all the same";
+    EXPECT_EQ(made.skipped, 0) << "run " << run;
+  }
+  fs::remove(base);
+  EXPECT_EQ(RunBravo().processed, 1);
+  EXPECT_EQ(RunBravo().skipped, 1) << "merged, and its base kept";
+}
+
 // ---------------------------------------------------------------------------
 // What a sync killed in the middle left in the program folder
 
