@@ -96,6 +96,14 @@ TEST_F(FileChangeTest, AChangeReachesTheFileWhole_WhenCommitted) {
   EXPECT_EQ(OnDisk(), "THE NEW by") << "closing the last object opened for update commits";
 }
 
+TEST_F(FileChangeTest, AFileOpenedToBeChangedInPlaceTakesEachWriteAtOnce) {
+  FileRef* file = Open(kName, FILE_MODE_UPDATE_IN_PLACE);
+  ASSERT_TRUE(WriteAt(file, 0, "THE"));
+  EXPECT_EQ(OnDisk(), "THE old bytes");
+  EXPECT_FALSE(fs::exists(ScratchPath()));
+  FILE_Close(&file);
+}
+
 TEST_F(FileChangeTest, TheLastObjectOpenedForUpdateCommitsWhenItCloses) {
   FileRef* first = Open(kName, FILE_MODE_UPDATE);
   FileRef* second = Open(kName, FILE_MODE_UPDATE);
