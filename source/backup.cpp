@@ -66,23 +66,10 @@ ErrCode Replace(const FileName& from, const FileName& to) {
   return FILE_Replace(kVolume, kProgramFolder, from.data(), kProgramFolder, to.data());
 }
 
-// A rename rewrites a database's inner name under the file layer's scratch
-// copy of it, which a kill leaves behind for the next open for update to
-// remove. Backups and the restore's scratch files are only ever renamed, so
-// they are opened for update here, before they move, or such a copy would
-// stay forever.
-void DropAbandonedChange(const FileName& name) {
-  FileRef* file = nullptr;
-  if (Exists(name) && FILE_Open(&file, kVolume, kProgramFolder, name.data(), FILE_MODE_UPDATE) == ERR_NONE) {
-    FILE_Close(&file);
-  }
-}
-
 // A step of a restore gives a file a name that nothing holds, so that no
 // step can destroy a file; it reaches storage before the next one starts.
 ErrCode Move(const FileName& from, const FileName& to) {
   if (Exists(to)) return ERR_FILE_FAILED;
-  DropAbandonedChange(from);
   return Replace(from, to);
 }
 
@@ -275,7 +262,6 @@ ErrCode APP_BackupRecover(int16_t identity) {
   if (!IdentityPairs(identity, &pairs)) return ERR_FILE_BAD_NAME;
   if (const ErrCode error = SettleSwap(pairs)) return error;
   SettleCopies(pairs);
-  for (size_t k = 0; k < pairs.count; ++k) DropAbandonedChange(pairs.files[k].backup);
   return ERR_NONE;
 }
 
