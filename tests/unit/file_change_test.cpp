@@ -194,6 +194,20 @@ TEST_F(FileChangeTest, ReplaceTakesTheNameInOneStepWhereRenameRefuses) {
   EXPECT_EQ(OnDisk(), "fresh");
 }
 
+TEST_F(FileChangeTest, ReplaceNeverPutsAFileInPlaceOfALinkOrAFolder) {
+  const fs::path outside = root_ / "outside.txt";
+  WriteFile(outside, "outside");
+  fs::create_symlink(outside, ProgramFolder() / "link.dat");
+  fs::create_directory(ProgramFolder() / "folder.dat");
+  for (const char* target : {"link.dat", "folder.dat"}) {
+    WriteFile(ProgramFolder() / "fresh.dat", "fresh");
+    EXPECT_NE(FILE_Replace(0, "!", "fresh.dat", "!", target), ERR_NONE) << target;
+  }
+  EXPECT_TRUE(fs::is_symlink(ProgramFolder() / "link.dat"));
+  EXPECT_TRUE(fs::is_directory(ProgramFolder() / "folder.dat"));
+  EXPECT_EQ(ReadFile(outside), "outside");
+}
+
 TEST_F(FileChangeTest, OnTheCardALinkUnderTheScratchNameIsNeverFollowed) {
   const fs::path outside = root_ / "outside.txt";
   WriteFile(outside, "outside the card");
