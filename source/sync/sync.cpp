@@ -1,6 +1,7 @@
 #include "sync/sync.h"
 
 #include "accounts.h"
+#include "backup.h"
 #include "file/alert.h"
 #include "file/resource.h"
 #include "history/log.h"
@@ -77,6 +78,10 @@ void SyncAll(CardSyncRun* run, const SyncOptions& options, const CardSyncProgres
        &counts.logsRemoved, &counts.logsUpdated},
   };
   for (int16_t identity = 0; identity < APP_IDENTITY_COUNT; ++identity) {
+    // A restore that a kill left half-way is finished or undone first. While
+    // it cannot be, the identity's databases are left alone: a merge or an
+    // import could take the place of a database the restore brings back.
+    if (APP_BackupRecover(identity) != ERR_NONE) continue;
     for (const DatabaseKind& kind : kinds) SyncDatabase(run, identity, kind, options, progress, counts);
   }
 }
@@ -144,9 +149,9 @@ int16_t SYNC_RunAfterDialog() {
   SyncTargetList targets;
   SYNC_TargetListFill(&targets, prefs.syncTarget);
   const char* targetText = SYNC_TargetText(&targets);
-  // A device without databases yet has nothing to back up and still syncs.
-  ACCT_Backup(false);
-  LOG_Backup(false);
+  // Both backups come from one moment. A device without both databases
+  // has nothing to back up and still syncs.
+  APP_BackupMakeBoth();
   if (targetText[0] != '\0') prefs.syncTarget = SYNC_TargetNumber(targetText);
   const SyncOptions options{prefs.syncTarget, prefs.syncMode, prefs.syncForce};
   return RunSync(SYNC_MANUAL, options, targetText);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts.h"
+#include "backup.h"
 #include "file/alert.h"
 #include "file/dbase.h"
 #include "history/log.h"
@@ -137,6 +138,8 @@ int16_t SYNC_ImportPrompt(VolumeIndex volume, const char*, const char* fileName,
           APP_DatabaseFileName(file, sizeof file, name, volume) == 0 || STR_CompareNoCase(file, fileName) != 0) {
         continue;
       }
+      // Never over a database that a half-done restore still holds.
+      if (APP_BackupRecover(identity) != ERR_NONE) return -1;
       if (RES_AlertArgs(FCC("SynI"), fileName, userName ? userName : "") == kButtonImport) {
         *type = database == APP_DB_LOG ? LOG_DB_TYPE : ACCT_DB_TYPE;
         return 0;
