@@ -43,11 +43,10 @@ struct Model {
       if (bound == 0 || Order(db[size_t(bound - 1)], key) != 0) return -1;
       at = bound - 1;
     }
-    if (at >= count) return -1;
     auto passes = [&](int k) {
       return exact || !matcher ? db[size_t(k)].data == key.data : KeyOf(db[size_t(k)].data) == KeyOf(key.data);
     };
-    if (passes(at)) return at;
+    if (at < count && passes(at)) return at;
     for (int k = at - 1, n = 0; k >= 0 && n < kEqualKeysScanned && Order(db[size_t(k)], key) == 0; --k, ++n) {
       if (passes(k)) return k;
     }
@@ -99,6 +98,7 @@ struct Model {
     for (int j = int(r2->size()) - 1; j >= 0; --j) {
       const PdbRecord& h = (*r2)[size_t(j)];
       if (Find(r1, h, j, nullptr, true) >= 0) continue;
+      if (matcher && Find(r1, h, j, nullptr, false) >= 0) continue;
       const int here = Find(l1, h, j, nullptr, true);
       if (here < 0) continue;
       const bool unknown = l2 && Find(*l2, h, j, nullptr, true) < 0;
