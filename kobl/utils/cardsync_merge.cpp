@@ -234,16 +234,17 @@ int32_t Find(Finder& finder, Searched& searched, const Loaded& key, CardSyncPlac
 constexpr size_t kWitnessDevices = 8;
 
 // The records of the remote export, from the first one the merge would
-// take down to its first record, that neither my last export nor the local
-// database holds, and for each the device that let it go (null: none).
-// Found once, when the merge first comes to such a record, so a merge that
-// takes nothing reads nothing more; the card's files are then read one at
-// a time, since the file layer keeps only a few open.
+// take down to its first record, that my last export does not hold, and
+// for each the device that let it go (null: none). Found once, when the
+// merge first comes to a record it would take, so a merge that takes
+// nothing reads nothing more; the merge then looks its last export up
+// here. The card's files are read one at a time, since the file layer
+// keeps only a few open.
 struct LetGo {
   bool found = false;
   std::vector<int32_t> records;  // indexes in the remote export, the last first
   std::vector<const char*> by;
-  size_t next = 0;               // the walk's place in records
+  size_t next = 0;  // the walk's place in records
 };
 
 struct Merge {
@@ -324,10 +325,9 @@ void MarkLetGoBy(Merge& merge, const std::vector<const char*>& names, size_t dev
 void FindLetGo(Merge& merge, int32_t from) {
   LetGo& letGo = merge.letGo;
   letGo.found = true;
-  Searched base = merge.base, local = merge.local;
+  Searched base = merge.base;
   for (int32_t index = from; index >= 0; --index) {
-    if ((base.file && HoldsRecord(merge, base, index)) || HoldsRecord(merge, local, index)) continue;
-    letGo.records.push_back(index);
+    if (!base.file || !HoldsRecord(merge, base, index)) letGo.records.push_back(index);
   }
   letGo.by.assign(letGo.records.size(), nullptr);
   const std::vector<const char*> names = WitnessNames(*merge.run);
@@ -336,16 +336,29 @@ void FindLetGo(Merge& merge, int32_t from) {
   }
 }
 
-// The device that let the record go, or null; the key is the record's.
+// Whether the record is listed; the walk asks from the last record to the
+// first.
+bool Listed(LetGo& letGo, int32_t index) {
+  while (letGo.next < letGo.records.size() && letGo.records[letGo.next] > index) ++letGo.next;
+  return letGo.next < letGo.records.size() && letGo.records[letGo.next] == index;
+}
+
+// My last export holds the key's record.
+bool InBase(Merge& merge, CardSyncPlace keyPlace) {
+  if (!merge.base.file) return false;
+  if (merge.letGo.found) return !Listed(merge.letGo, keyPlace.index);
+  return Find(merge.finder, merge.base, merge.key, keyPlace, nullptr, true) >= 0;
+}
+
+// The device that let the record go, or null; the key is the record's,
+// which my last export does not hold.
 const char* LetGoBy(Merge& merge, CardSyncPlace keyPlace) {
   LetGo& letGo = merge.letGo;
   if (!letGo.found) {
     FindLetGo(merge, keyPlace.index);
     merge.finder.Read(keyPlace, &merge.key);
   }
-  while (letGo.next < letGo.records.size() && letGo.records[letGo.next] > keyPlace.index) ++letGo.next;
-  const bool listed = letGo.next < letGo.records.size() && letGo.records[letGo.next] == keyPlace.index;
-  return listed ? letGo.by[letGo.next] : nullptr;
+  return Listed(letGo, keyPlace.index) ? letGo.by[letGo.next] : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -416,7 +429,7 @@ void TakeRemoteRecords(Merge& merge) {
     if ((count - 1 - index) % kProgressStep == 0) ReportProgress(merge, count - 1 - index);
     const CardSyncPlace keyPlace{merge.remote.file, index};
     if (!merge.finder.Read(keyPlace, &merge.key)) continue;
-    if (merge.base.file && Find(merge.finder, merge.base, merge.key, keyPlace, nullptr, true) >= 0) continue;
+    if (InBase(merge, keyPlace)) continue;
     int32_t position = -1;
     if (Find(merge.finder, merge.local, merge.key, keyPlace, &position, true) >= 0) continue;
     if (const char* device = LetGoBy(merge, keyPlace)) {

@@ -98,13 +98,12 @@ struct Model {
   }
 
   void Merge(List& l1, const List* l2, const List& r1, const List* r2) {
-    const List l1Before = l1;
     for (int i = int(r1.size()) - 1; i >= 0; --i) {
       const PdbRecord& r = r1[size_t(i)];
       if (l2 && Find(*l2, r, i, nullptr, true) >= 0) continue;
       int position = -1;
       if (Find(l1, r, i, &position, true) >= 0) continue;
-      if (!Holds(l1Before, r) && LetGo(r, l2)) continue;
+      if (LetGo(r, l2)) continue;
       const int match = matcher ? Find(l1, r, i, nullptr, false) : -1;
       const bool changedThere = r2 && Find(*r2, r, i, nullptr, true) < 0;
       if (match >= 0) {
