@@ -7,7 +7,6 @@
 // the search before ended at: the search starts from there and widens its
 // steps, which finds the same place in a handful of probes.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -220,18 +219,24 @@ int32_t Find(Finder& finder, Searched& searched, const Loaded& key, CardSyncPlac
 // last export. With three devices or more, a record that one device let go
 // (deleted it, replaced it by another version, or removed it when it merged
 // a device that had let it go) still travels on from a device that has not
-// merged that yet to one that never saw it, and the two kinds of news can
+// merged that yet to one that never saw it, and the two kinds of news
 // pass each other round the devices for as long as they sync. The card
 // tells which records went: a record that some device's copy of a device's
 // export holds and that device's export no longer holds was let go there,
-// and every device that still has it lets it go too when it next merges
-// that one. The merge never takes such a record, so the news of it going
-// is the only news that travels.
+// and the device that kept the copy lets it go too when it next merges
+// that one. The merge never takes such a record, so only the news of its
+// going travels; once every device has merged that news no copy holds the
+// record any more, and nothing is held back for good.
 
 // The devices whose exports and copies are read: me, the user merged and
 // the first others of the list. A device beyond them is merged as before,
 // without what its copies tell.
 constexpr size_t kWitnessDevices = 8;
+
+// The user interface is given time during the long scans, as in the walk.
+void Breathe(size_t done) {
+  if (done % size_t(kProgressStep) == 0) PLAT_EventDispatch();
+}
 
 // The records of the remote export, from the first one the merge would
 // take down to its first record, that my last export does not hold, and
@@ -309,12 +314,14 @@ void MarkLetGoBy(Merge& merge, const std::vector<const char*>& names, size_t dev
     if (!copy) continue;
     Searched copied{copy, nullptr, DB_NumRecords(copy)};
     for (size_t k = 0; k < letGo.records.size(); ++k) {
+      Breathe(k);
       if (!kept[k] && !letGo.by[k]) kept[k] = HoldsRecord(merge, copied, letGo.records[k]);
     }
     CloseOnCard(merge, &copy);
   }
   Searched current{now, nullptr, DB_NumRecords(now)};
   for (size_t k = 0; k < letGo.records.size(); ++k) {
+    Breathe(k);
     if (kept[k] && !letGo.by[k] && !HoldsRecord(merge, current, letGo.records[k])) letGo.by[k] = names[device];
   }
   if (device != 0) CloseOnCard(merge, &now);
@@ -327,6 +334,7 @@ void FindLetGo(Merge& merge, int32_t from) {
   letGo.found = true;
   Searched base = merge.base;
   for (int32_t index = from; index >= 0; --index) {
+    Breathe(size_t(from - index));
     if (!base.file || !HoldsRecord(merge, base, index)) letGo.records.push_back(index);
   }
   letGo.by.assign(letGo.records.size(), nullptr);

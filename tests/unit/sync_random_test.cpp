@@ -241,5 +241,16 @@ TEST_F(SyncRandomTest, DevicesThatSyncInAnyOrderEndAlikeAndLoseNothing) {
   }
 }
 
+// Short histories: first syncs, imports of a device's first databases and
+// the first merges of each pair meet more often.
+TEST_F(SyncRandomTest, ShortHistoriesEndAlikeAndLoseNothing) {
+  const std::vector<std::string> three = {"alpha", "bravo", "charlie"};
+  for (uint32_t seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Play(seed, three, 14);
+    if (HasFatalFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace synctest
