@@ -161,6 +161,29 @@ TEST_F(CardSyncEngineTest, WhatTheOtherDeviceSawMeLetGoIsNotOffered) {
   EXPECT_EQ(Listed(Here() / "Test.PDB"), "a/2,c/1");
 }
 
+// Alpha's copy of bravo's export is outside input like every file of the
+// card: one that is damaged or not a copy tells nothing, and bravo is
+// asked as if there were none.
+TEST_F(CardSyncEngineTest, ACopyThatCannotBeUsedTellsNothing) {
+  Pdb foreign;
+  foreign.type = "CsL2";
+  foreign.records = Records({"a/1", "b/1"});
+  const std::string unusable[] = {"damaged", PdbBytes(foreign)};
+  for (const std::string& bytes : unusable) {
+    fs::remove_all(SyncRoot());
+    Converged({"a/1", "b/1"});
+    Use("bravo");
+    WriteLocal("Test.PDB", {"a/2", "c/1"});
+    RunEngine({"Test.PDB"});
+    WriteFile(SyncRoot() / "alpha" / "bravo" / "Test.PDB", bytes);
+    Asked() = Questions{};
+    Asked().answers["USER"] = CARDSYNC_USER;
+    const EngineRun run = RunEngine({"Test.PDB"});
+    EXPECT_EQ(Asked().Asked(), "FILE, USER alpha, ADDD alpha b/1, UPDA alpha a/1") << bytes.size();
+    EXPECT_EQ(Listed(Here() / "Test.PDB"), "a/2,c/1");
+  }
+}
+
 // Alpha changed a/1 to a/2. Bravo that leaves the change keeps a/1: alpha
 // still has the item, so a/1 missing there is no deletion.
 TEST_F(CardSyncEngineTest, AnItemChangedThereIsKeptWhenItsChangeIsLeft) {
