@@ -7,7 +7,6 @@
 // the search before ended at: the search starts from there and widens its
 // steps, which finds the same place in a handful of probes.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -78,13 +77,23 @@ CardSyncPlace PlaceOf(const Searched& searched, int32_t index) {
   return searched.table ? CARDSYNC_TablePlace(*searched.table, index) : CardSyncPlace{searched.file, index};
 }
 
-constexpr size_t kMergedFiles = 4;  // L1, L2, R1, R2
-
 struct Finder {
   const CardSyncOptions* options;
   Loaded probe;
   // The merge's files read a block at a time; none outside a merge.
-  std::array<CardSyncReader, kMergedFiles> readers;
+  std::vector<CardSyncReader> readers;
+
+  void ReadInBlocks(FileRef* file) {
+    if (!file) return;
+    readers.emplace_back();
+    CARDSYNC_ReaderStart(&readers.back(), file);
+  }
+
+  // Before the file closes: a file opened later may be given its address.
+  void Forget(const FileRef* file) {
+    std::erase_if(readers, [file](const CardSyncReader& reader) { return reader.file == file; });
+    if (probe.from.file == file) probe.from = CardSyncPlace{nullptr, -1};
+  }
 
   bool Read(CardSyncPlace place, Loaded* out) {
     if (out->from.file == place.file && out->from.index == place.index && place.file) return true;
@@ -196,14 +205,52 @@ int32_t Find(Finder& finder, Searched& searched, const Loaded& key, CardSyncPlac
     if (bound == 0 || !finder.HasKey(searched, bound - 1, key)) return -1;
     at = bound - 1;
   }
-  if (at >= count) return -1;
-  if (finder.LoadAt(searched, at) && Passes(finder, searched, at, key, keyPlace, exact)) return at;
+  // An insertion position past the last record still has the key's
+  // records before it: a record that sorts last is found as any other.
+  if (at < count && finder.LoadAt(searched, at) && Passes(finder, searched, at, key, keyPlace, exact)) return at;
   const int32_t before = ScanEqualKeys(finder, searched, at - 1, -1, key, keyPlace, exact);
   return before >= 0 ? before : ScanEqualKeys(finder, searched, at + 1, 1, key, keyPlace, exact);
 }
 
 // ---------------------------------------------------------------------------
-// The merge
+// Records that a device let go
+//
+// Each device merges each other one against its own copy of that one's
+// last export. With three devices or more, a record that one device let go
+// (deleted it, replaced it by another version, or removed it when it merged
+// a device that had let it go) still travels on from a device that has not
+// merged that yet to one that never saw it, and the two kinds of news
+// pass each other round the devices for as long as they sync. The card
+// tells which records went: a record that some device's copy of a device's
+// export holds and that device's export no longer holds was let go there,
+// and the device that kept the copy lets it go too when it next merges
+// that one. The merge never takes such a record, so only the news of its
+// going travels; once every device has merged that news no copy holds the
+// record any more, and nothing is held back for good.
+
+// The devices whose exports and copies are read: me, the user merged and
+// the first others of the list. A device beyond them is merged as before,
+// without what its copies tell.
+constexpr size_t kWitnessDevices = 8;
+
+// The user interface is given time during the long scans, as in the walk.
+void Breathe(size_t done) {
+  if (done % size_t(kProgressStep) == 0) PLAT_EventDispatch();
+}
+
+// The records of the remote export, from the first one the merge would
+// take down to its first record, that my last export does not hold, and
+// for each the device that let it go (null: none). Found once, when the
+// merge first comes to a record it would take, so a merge that takes
+// nothing reads nothing more; the merge then looks its last export up
+// here. The card's files are read one at a time, since the file layer
+// keeps only a few open.
+struct LetGo {
+  bool found = false;
+  std::vector<int32_t> records;  // indexes in the remote export, the last first
+  std::vector<const char*> by;
+  size_t next = 0;  // the walk's place in records
+};
 
 struct Merge {
   CardSyncRun* run;
@@ -213,7 +260,117 @@ struct Merge {
   Loaded key;
   CardSyncCounts made;
   int32_t progressBefore;
+  LetGo letGo;
 };
+
+std::vector<const char*> WitnessNames(const CardSyncRun& run) {
+  std::vector<const char*> names = {run.myName, run.currentUser};
+  for (int32_t k = 0; k < NL_Count(run.users) && names.size() < kWitnessDevices; ++k) {
+    const char* user = "";
+    if (NL_Get(run.users, k, &user, nullptr) == ERR_NONE && STR_Compare(user, run.currentUser) != 0) {
+      names.push_back(user);
+    }
+  }
+  return names;
+}
+
+// The database of the merged file in ROOT/DEVICE/ (of is null) or in
+// ROOT/DEVICE/OF/, when it is sound and of the type.
+FileRef* OpenOnCard(Merge& merge, const char* device, const char* of, FourCharCode type) {
+  const CardSyncRun& run = *merge.run;
+  char folder[FILE_PATH_MAX + 1], inner[FILE_PATH_MAX + 1];
+  FourCharCode creator = 0;
+  if (!CARDSYNC_JoinFolder(folder, run.root, device) || (of && !CARDSYNC_JoinFolder(inner, folder, of)) ||
+      !CARDSYNC_DatabaseCodes(merge.remote.file, nullptr, &creator)) {
+    return nullptr;
+  }
+  FileRef* file =
+      CARDSYNC_OpenDatabase(run.volume, of ? inner : folder, run.remote.fileName, FILE_MODE_READ, type, creator);
+  merge.finder.ReadInBlocks(file);
+  return file;
+}
+
+void CloseOnCard(Merge& merge, FileRef** file) {
+  merge.finder.Forget(*file);
+  merge.key.from = CardSyncPlace{nullptr, -1};
+  FILE_Close(file);
+}
+
+bool HoldsRecord(Merge& merge, Searched& searched, int32_t remoteIndex) {
+  const CardSyncPlace keyPlace{merge.remote.file, remoteIndex};
+  return merge.finder.Read(keyPlace, &merge.key) &&
+         Find(merge.finder, searched, merge.key, keyPlace, nullptr, true) >= 0;
+}
+
+// Marks the records that some other device's copy of the device's export
+// holds and its export no longer does.
+void MarkLetGoBy(Merge& merge, const std::vector<const char*>& names, size_t device) {
+  LetGo& letGo = merge.letGo;
+  FileRef* now = device == 0 ? merge.base.file : OpenOnCard(merge, names[device], nullptr, CARDSYNC_TYPE_EXPORT);
+  if (!now) return;
+  std::vector<bool> kept(letGo.records.size(), false);
+  for (size_t keeper = 0; keeper < names.size(); ++keeper) {
+    FileRef* copy = keeper == device ? nullptr : OpenOnCard(merge, names[keeper], names[device], CARDSYNC_TYPE_HISTORY);
+    if (!copy) continue;
+    Searched copied{copy, nullptr, DB_NumRecords(copy)};
+    for (size_t k = 0; k < letGo.records.size(); ++k) {
+      Breathe(k);
+      if (!kept[k] && !letGo.by[k]) kept[k] = HoldsRecord(merge, copied, letGo.records[k]);
+    }
+    CloseOnCard(merge, &copy);
+  }
+  Searched current{now, nullptr, DB_NumRecords(now)};
+  for (size_t k = 0; k < letGo.records.size(); ++k) {
+    Breathe(k);
+    if (kept[k] && !letGo.by[k] && !HoldsRecord(merge, current, letGo.records[k])) letGo.by[k] = names[device];
+  }
+  if (device != 0) CloseOnCard(merge, &now);
+}
+
+// The user merged is no device to look at: every record it offers is in
+// its export. My export is my last export, the base of the merge.
+void FindLetGo(Merge& merge, int32_t from) {
+  LetGo& letGo = merge.letGo;
+  letGo.found = true;
+  Searched base = merge.base;
+  for (int32_t index = from; index >= 0; --index) {
+    Breathe(size_t(from - index));
+    if (!base.file || !HoldsRecord(merge, base, index)) letGo.records.push_back(index);
+  }
+  letGo.by.assign(letGo.records.size(), nullptr);
+  const std::vector<const char*> names = WitnessNames(*merge.run);
+  for (size_t device = 0; device < names.size(); ++device) {
+    if (device != 1) MarkLetGoBy(merge, names, device);
+  }
+}
+
+// Whether the record is listed; the walk asks from the last record to the
+// first.
+bool Listed(LetGo& letGo, int32_t index) {
+  while (letGo.next < letGo.records.size() && letGo.records[letGo.next] > index) ++letGo.next;
+  return letGo.next < letGo.records.size() && letGo.records[letGo.next] == index;
+}
+
+// My last export holds the key's record.
+bool InBase(Merge& merge, CardSyncPlace keyPlace) {
+  if (!merge.base.file) return false;
+  if (merge.letGo.found) return !Listed(merge.letGo, keyPlace.index);
+  return Find(merge.finder, merge.base, merge.key, keyPlace, nullptr, true) >= 0;
+}
+
+// The device that let the record go, or null; the key is the record's,
+// which my last export does not hold.
+const char* LetGoBy(Merge& merge, CardSyncPlace keyPlace) {
+  LetGo& letGo = merge.letGo;
+  if (!letGo.found) {
+    FindLetGo(merge, keyPlace.index);
+    merge.finder.Read(keyPlace, &merge.key);
+  }
+  return Listed(letGo, keyPlace.index) ? letGo.by[letGo.next] : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The merge
 
 bool IsOneOf(FourCharCode decision, FourCharCode a, FourCharCode b) {
   return decision == a || decision == b || decision == CARDSYNC_ALL;
@@ -280,9 +437,13 @@ void TakeRemoteRecords(Merge& merge) {
     if ((count - 1 - index) % kProgressStep == 0) ReportProgress(merge, count - 1 - index);
     const CardSyncPlace keyPlace{merge.remote.file, index};
     if (!merge.finder.Read(keyPlace, &merge.key)) continue;
-    if (merge.base.file && Find(merge.finder, merge.base, merge.key, keyPlace, nullptr, true) >= 0) continue;
+    if (InBase(merge, keyPlace)) continue;
     int32_t position = -1;
     if (Find(merge.finder, merge.local, merge.key, keyPlace, &position, true) >= 0) continue;
+    if (const char* device = LetGoBy(merge, keyPlace)) {
+      CARDSYNC_Log("            Not taken: record %hd, which '%s' let go\n", index, device);
+      continue;
+    }
     const int32_t match =
         merge.run->options.match ? Find(merge.finder, merge.local, merge.key, keyPlace, nullptr, false) : -1;
     if (match >= 0) {
@@ -294,7 +455,7 @@ void TakeRemoteRecords(Merge& merge) {
 }
 
 // Removals: every record of my last copy of the remote export that the
-// remote no longer has and the local database still has.
+// remote no longer has, in no version, and the local database still has.
 void DropRemovedRecords(Merge& merge) {
   const int32_t remoteCount = DB_NumRecords(merge.remote.file);
   const int32_t count = DB_NumRecords(merge.history.file);
@@ -305,6 +466,9 @@ void DropRemovedRecords(Merge& merge) {
     const CardSyncPlace keyPlace{merge.history.file, index};
     if (!merge.finder.Read(keyPlace, &merge.key)) continue;
     if (Find(merge.finder, merge.remote, merge.key, keyPlace, nullptr, true) >= 0) continue;
+    // The remote holds another version of the item: it changed the item
+    // rather than deleted it, and the updates took that change or left it.
+    if (merge.run->options.match && Find(merge.finder, merge.remote, merge.key, keyPlace, nullptr, false) >= 0) continue;
     const int32_t here = Find(merge.finder, merge.local, merge.key, keyPlace, nullptr, true);
     if (here < 0) continue;
     const bool unknownAtLastSync =
@@ -356,9 +520,8 @@ int32_t CARDSYNC_FindRecord(CardSyncRun* run, FileRef* database, FileRef* otherD
 bool CARDSYNC_Merge(CardSyncRun* run, const CardSyncLocation& localPlace, FileRef** local, FileRef* l2, FileRef* r1,
                     FileRef* r2, CardSyncCounts* counts) {
   *counts = CardSyncCounts{};
-  Merge merge{run, {}, {}, {}, {}, {}, {&run->options, {}, {}}, {}, {}, run->progressDone};
-  const std::array<FileRef*, kMergedFiles> files = {*local, l2, r1, r2};
-  for (size_t k = 0; k < kMergedFiles; ++k) CARDSYNC_ReaderStart(&merge.finder.readers[k], files[k]);
+  Merge merge{run, {}, {}, {}, {}, {}, {&run->options, {}, {}}, {}, {}, run->progressDone, {}};
+  for (FileRef* file : {*local, l2, r1, r2}) merge.finder.ReadInBlocks(file);
   CARDSYNC_TableStart(&merge.table, *local, r1);
   merge.local = Searched{nullptr, &merge.table, merge.table.count};
   merge.base = Searched{l2, nullptr, l2 ? DB_NumRecords(l2) : 0};

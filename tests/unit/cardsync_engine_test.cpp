@@ -112,20 +112,105 @@ TEST_F(CardSyncEngineTest, RemoteChangesSinceMyLastMergeAreTheDefault) {
   EXPECT_EQ(run.removed, 1);
 }
 
+// Alpha never saw bravo with a/1 or b/1 (its copy of bravo is from before
+// bravo took them), so it keeps offering them.
 TEST_F(CardSyncEngineTest, WhatIChangedMyselfIsAskedAboutAndKeptByDefault) {
-  Converged({"a/1", "b/1"});
   Use("bravo");
-  WriteLocal("Test.PDB", {"a/1"});  // b deleted here before the last sync
+  WriteLocal("Test.PDB", {"z/1"});
   RunEngine({"Test.PDB"});
-  WriteLocal("Test.PDB", {"a/2", "c/1"});
+  Use("alpha");
+  WriteLocal("Test.PDB", {"a/1", "b/1"});
+  Asked().answers["ADDD"] = CARDSYNC_CANCEL;
+  RunEngine({"Test.PDB"});
+  Use("bravo");
+  Asked().answers["ADDD"] = CARDSYNC_ADD;
+  RunEngine({"Test.PDB"});
+  ASSERT_EQ(Listed(Here() / "Test.PDB"), "a/1,b/1,z/1");
+  WriteLocal("Test.PDB", {"a/1", "z/1"});  // b deleted here before the last sync
+  RunEngine({"Test.PDB"});
+  WriteLocal("Test.PDB", {"a/2", "c/1", "z/1"});
   RunEngine({"Test.PDB"});
   // alpha has not synced since: only a forced user is merged.
   Asked() = Questions{};
   Asked().answers["USER"] = CARDSYNC_USER;
   const EngineRun run = RunEngine({"Test.PDB"});
   EXPECT_EQ(Asked().Asked(), "FILE, USER alpha, ADDD alpha b/1, UPDA alpha a/1");
+  EXPECT_EQ(Listed(Here() / "Test.PDB"), "a/2,c/1,z/1");
+  EXPECT_EQ(run.added + run.updated + run.removed, 0);
+}
+
+// Alpha merged bravo while bravo had a/1 and b/1: bravo let them go since,
+// and alpha lets them go too at its next merge. Taking them back would
+// only send them round again, so they are neither offered nor taken.
+TEST_F(CardSyncEngineTest, WhatTheOtherDeviceSawMeLetGoIsNotOffered) {
+  Converged({"a/1", "b/1"});
+  Use("bravo", {"--verbose"});
+  WriteLocal("Test.PDB", {"a/2", "c/1"});
+  RunEngine({"Test.PDB"});
+  Asked() = Questions{};
+  Asked().answers["USER"] = CARDSYNC_USER;
+  Asked().answers["ADDD"] = Asked().answers["UPDA"] = CARDSYNC_ALL;
+  const EngineRun run = RunEngine({"Test.PDB"});
+  EXPECT_EQ(Asked().Asked(), "FILE, USER alpha");
   EXPECT_EQ(Listed(Here() / "Test.PDB"), "a/2,c/1");
   EXPECT_EQ(run.added + run.updated + run.removed, 0);
+  EXPECT_TRUE(HasLine(run.account, "            Not taken: record 1, which 'bravo' let go"));
+  EXPECT_TRUE(HasLine(run.account, "            Not taken: record 0, which 'bravo' let go"));
+  Use("alpha");
+  RunEngine({"Test.PDB"});
+  EXPECT_EQ(Listed(Here() / "Test.PDB"), "a/2,c/1");
+}
+
+// Alpha's copy of bravo's export is outside input like every file of the
+// card: one that is damaged or not a copy tells nothing, and bravo is
+// asked as if there were none.
+TEST_F(CardSyncEngineTest, ACopyThatCannotBeUsedTellsNothing) {
+  Pdb foreign;
+  foreign.type = "CsL2";
+  foreign.records = Records({"a/1", "b/1"});
+  const std::string unusable[] = {"damaged", PdbBytes(foreign)};
+  for (const std::string& bytes : unusable) {
+    fs::remove_all(SyncRoot());
+    Converged({"a/1", "b/1"});
+    Use("bravo");
+    WriteLocal("Test.PDB", {"a/2", "c/1"});
+    RunEngine({"Test.PDB"});
+    WriteFile(SyncRoot() / "alpha" / "bravo" / "Test.PDB", bytes);
+    Asked() = Questions{};
+    Asked().answers["USER"] = CARDSYNC_USER;
+    const EngineRun run = RunEngine({"Test.PDB"});
+    EXPECT_EQ(Asked().Asked(), "FILE, USER alpha, ADDD alpha b/1, UPDA alpha a/1") << bytes.size();
+    EXPECT_EQ(Listed(Here() / "Test.PDB"), "a/2,c/1");
+  }
+}
+
+// Alpha changed a/1 to a/2. Bravo that leaves the change keeps a/1: alpha
+// still has the item, so a/1 missing there is no deletion.
+TEST_F(CardSyncEngineTest, AnItemChangedThereIsKeptWhenItsChangeIsLeft) {
+  const struct {
+    FourCharCode answer;
+    std::string merged;
+    int32_t updated;
+  } cases[] = {
+      {0, "a/2,b/1", 1},
+      {CARDSYNC_CANCEL, "a/1,b/1", 0},
+      {CARDSYNC_NONE, "a/1,b/1", 0},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(SyncRoot());
+    Converged({"a/1", "b/1"});
+    Use("alpha");
+    WriteLocal("Test.PDB", {"a/2", "b/1"});
+    RunEngine({"Test.PDB"});
+    Use("bravo");
+    Asked() = Questions{};
+    Asked().answers["UPD2"] = c.answer;
+    const EngineRun run = RunEngine({"Test.PDB"});
+    EXPECT_EQ(Asked().Asked(), "FILE, USER alpha, UPD2 alpha a/2") << c.merged;
+    EXPECT_EQ(Listed(Here() / "Test.PDB"), c.merged);
+    EXPECT_EQ(run.updated, c.updated) << c.merged;
+    EXPECT_EQ(run.removed, 0) << c.merged;
+  }
 }
 
 TEST_F(CardSyncEngineTest, ADeletionIsNotTakenForRecordsIDidNotHaveAtMyLastSync) {
@@ -345,43 +430,45 @@ TEST_F(CardSyncEngineTest, TheSyncTimeRecordsSayWhoMergedWhom) {
   EXPECT_EQ(second, 0u);
 }
 
-// A search for a place to insert ends after every record that does not
-// sort after the key, and one that ends past the last record finds
-// nothing. So a remote record that sorts at or after the last local record
-// is found only at its own index: without a matcher (as for the log) the
-// same record at another index is taken for a new one, and added again.
-TEST_F(CardSyncEngineTest, ARecordAtOrAfterTheLastLocalOneIsFoundOnlyAtItsOwnIndex) {
+// A record the local database holds is found wherever it sorts, last
+// included, and whichever device brings it: without a matcher (as for the
+// log) one that is not found is added as a new record.
+TEST_F(CardSyncEngineTest, ARecordHeldHereIsNeverAddedAgain) {
   const struct {
     std::vector<std::string> local;
-    std::string asked, merged;
+    bool held;
+    std::string merged;
   } cases[] = {
-      {{"a/1", "b/1"}, "ADDD alpha b/1", "a/1,b/1,b/1"},
-      {{"a/1", "b/1", "c/1"}, "", "a/1,b/1,c/1"},
-      {{"b/1", "c/1"}, "", "b/1,c/1"},
+      {{"a/1", "b/1"}, true, "a/1,b/1"},
+      {{"a/1", "b/1", "c/1"}, true, "a/1,b/1,c/1"},
+      {{"b/1", "c/1"}, true, "b/1,c/1"},
+      {{"a/1", "b/1", "b/2"}, true, "a/1,b/1,b/2"},
+      {{"a/1", "b/2"}, false, "a/1,b/2,b/1"},
+      {{"c/1"}, false, "b/1,c/1"},
   };
   for (const auto& c : cases) {
     fs::remove_all(SyncRoot());
-    Use("alpha");
-    WriteLocal("Test.PDB", {"b/1"});
-    RunEngine({"Test.PDB"});
+    for (const char* device : {"alpha", "charlie"}) {
+      Use(device);
+      WriteLocal("Test.PDB", {"b/1"});
+      RunEngine({"Test.PDB"});
+    }
     Use("bravo");
     WriteLocal("Test.PDB", c.local);
     Asked() = Questions{};
     Asked().answers["ADDD"] = CARDSYNC_ADD;
-    RunEngine({"Test.PDB"}, FCC("Hist"), ImportEverything, false);
-    std::string asked = Asked().Asked();
-    asked.erase(0, std::string("FILE, USER alpha").size());
-    EXPECT_EQ(asked.empty() ? asked : asked.substr(2), c.asked) << c.merged;
+    const EngineRun run = RunEngine({"Test.PDB"}, FCC("Hist"), ImportEverything, false);
+    EXPECT_EQ(Asked().Asked(), c.held ? "FILE, USER alpha, USER charlie"
+                                      : "FILE, USER alpha, ADDD alpha b/1, USER charlie")
+        << c.merged;
+    EXPECT_EQ(run.added, c.held ? 0 : 1) << c.merged;
     EXPECT_EQ(Listed(Here() / "Test.PDB"), c.merged);
   }
 }
 
-// Each device merges each other one against its own copy of that one's
-// last export. A record that one device deleted after a second had taken
-// it travels on from the second to a third that had never seen it, while
-// the deletion travels behind it: the devices hand the record round for as
-// long as they sync in turn.
-TEST_F(CardSyncEngineTest, ADeletionIsChasedAroundThreeDevices) {
+// A record that charlie made, bravo took and charlie deleted again goes
+// from every device, whichever syncs first, and never comes back.
+TEST_F(CardSyncEngineTest, ADeletionTravelsAroundThreeDevices) {
   for (int round = 0; round < 2; ++round) {
     for (const char* device : {"alpha", "bravo", "charlie"}) {
       Use(device);
@@ -408,7 +495,46 @@ TEST_F(CardSyncEngineTest, ADeletionIsChasedAroundThreeDevices) {
     }
     holders += " ";
   }
-  EXPECT_EQ(holders, "+-+ -+- +-+ ");
+  EXPECT_EQ(holders, "--- --- --- ");
+}
+
+// Bravo made b/2 and then b/3 of an item; charlie took b/2 in between.
+// Alpha takes b/3 from bravo and then merges charlie, whose b/2 is new to
+// alpha's copy of charlie: it is not taken over b/3, and no device takes it
+// again.
+TEST_F(CardSyncEngineTest, AnOlderVersionThatADeviceLetGoDoesNotReplaceANewerOne) {
+  for (int round = 0; round < 2; ++round) {
+    for (const char* device : {"alpha", "bravo", "charlie"}) {
+      Use(device);
+      if (round == 0) WriteLocal("Test.PDB", {"b/1"});
+      RunEngine({"Test.PDB"});
+    }
+  }
+  Use("bravo");
+  WriteLocal("Test.PDB", {"b/2"});
+  RunEngine({"Test.PDB"});
+  Use("charlie");
+  RunEngine({"Test.PDB"});
+  ASSERT_EQ(Listed(Here() / "Test.PDB"), "b/2");
+  Use("bravo");
+  WriteLocal("Test.PDB", {"b/3"});
+  RunEngine({"Test.PDB"});
+
+  Use("alpha");
+  Asked() = Questions{};
+  Asked().answers["UPDA"] = CARDSYNC_ALL;
+  const EngineRun run = RunEngine({"Test.PDB"});
+  EXPECT_EQ(Asked().Asked(), "FILE, USER bravo, UPD2 bravo b/3, USER charlie");
+  EXPECT_EQ(run.updated, 1);
+  std::string versions;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* device : {"alpha", "bravo", "charlie"}) {
+      Use(device);
+      RunEngine({"Test.PDB"});
+      versions += Listed(Here() / "Test.PDB") + " ";
+    }
+  }
+  EXPECT_EQ(versions, "b/3 b/3 b/3 b/3 b/3 b/3 ");
 }
 
 TEST_F(CardSyncEngineTest, AnUnreachableTargetFailsTheOpenAndWritesNothing) {

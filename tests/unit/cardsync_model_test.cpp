@@ -2,9 +2,10 @@
 // on lists in memory, one change at a time, with a plain binary search.
 // The engine searches from where its last search ended and writes all
 // changes in one pass at the end; on random databases (keys that repeat,
-// records that repeat, attributes and unique IDs of every kind) it must
-// ask the same questions in the same order and leave the local database
-// byte for byte as the model does.
+// records that repeat, attributes and unique IDs of every kind), with a
+// third device's export and the devices' copies of each other's exports
+// on the card or not, it must ask the same questions in the same order and
+// leave the local database byte for byte as the model does.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -24,8 +25,21 @@ int Order(const PdbRecord& a, const PdbRecord& b) {
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+bool Holds(const List& list, const PdbRecord& record) {
+  return std::any_of(list.begin(), list.end(), [&](const PdbRecord& held) { return held.data == record.data; });
+}
+
+// What the card holds besides the merge's files: the export of a third
+// device, charlie, and the copies the devices kept of alpha's and
+// charlie's exports, each there or not.
+struct Card {
+  std::map<std::string, List> exports;                             // of charlie
+  std::map<std::pair<std::string, std::string>, List> copies;     // by keeper, of device
+};
+
 struct Model {
   bool matcher = true;
+  Card card;
   std::map<std::string, FourCharCode> answers;
   FourCharCode stickyAdd = 0, stickyUpdate = 0, stickyRemove = 0;
   std::vector<std::string> asked;
@@ -43,11 +57,10 @@ struct Model {
       if (bound == 0 || Order(db[size_t(bound - 1)], key) != 0) return -1;
       at = bound - 1;
     }
-    if (at >= count) return -1;
     auto passes = [&](int k) {
       return exact || !matcher ? db[size_t(k)].data == key.data : KeyOf(db[size_t(k)].data) == KeyOf(key.data);
     };
-    if (passes(at)) return at;
+    if (at < count && passes(at)) return at;
     for (int k = at - 1, n = 0; k >= 0 && n < kEqualKeysScanned && Order(db[size_t(k)], key) == 0; --k, ++n) {
       if (passes(k)) return k;
     }
@@ -72,12 +85,25 @@ struct Model {
     return decision == a || decision == b || decision == CARDSYNC_ALL;
   }
 
+  // A device let the record go: a copy of its export that another device
+  // kept holds it, and its export (alpha's: the base) does not.
+  bool LetGo(const PdbRecord& r, const List* l2) const {
+    std::map<std::string, const List*> exports = {{"alpha", l2}};
+    if (card.exports.count("charlie")) exports["charlie"] = &card.exports.at("charlie");
+    for (const auto& [keeperAndDevice, copy] : card.copies) {
+      const List* now = exports.count(keeperAndDevice.second) ? exports[keeperAndDevice.second] : nullptr;
+      if (now && Holds(copy, r) && !Holds(*now, r)) return true;
+    }
+    return false;
+  }
+
   void Merge(List& l1, const List* l2, const List& r1, const List* r2) {
     for (int i = int(r1.size()) - 1; i >= 0; --i) {
       const PdbRecord& r = r1[size_t(i)];
       if (l2 && Find(*l2, r, i, nullptr, true) >= 0) continue;
       int position = -1;
       if (Find(l1, r, i, &position, true) >= 0) continue;
+      if (LetGo(r, l2)) continue;
       const int match = matcher ? Find(l1, r, i, nullptr, false) : -1;
       const bool changedThere = r2 && Find(*r2, r, i, nullptr, true) < 0;
       if (match >= 0) {
@@ -99,6 +125,7 @@ struct Model {
     for (int j = int(r2->size()) - 1; j >= 0; --j) {
       const PdbRecord& h = (*r2)[size_t(j)];
       if (Find(r1, h, j, nullptr, true) >= 0) continue;
+      if (matcher && Find(r1, h, j, nullptr, false) >= 0) continue;
       const int here = Find(l1, h, j, nullptr, true);
       if (here < 0) continue;
       const bool unknown = l2 && Find(*l2, h, j, nullptr, true) < 0;
@@ -154,6 +181,16 @@ TEST_F(CardSyncModelTest, TheEngineMergesAsTheStepsSay) {
 
     Model model;
     model.matcher = random() % 3 != 0;
+    // Drawn apart, so that every seed's other files are as they were
+    // before the card had more on it.
+    std::mt19937 cardRandom(seed * 7919);
+    List pool = r1;
+    pool.insert(pool.end(), l1Before.begin(), l1Before.end());
+    if (cardRandom() % 2) model.card.exports["charlie"] = RandomList(cardRandom, 20, pool);
+    for (const auto& [keeper, device] : {std::pair{"bravo", "alpha"}, {"charlie", "alpha"}, {"alpha", "charlie"},
+                                         {"bravo", "charlie"}}) {
+      if (cardRandom() % 2) model.card.copies[{keeper, device}] = RandomList(cardRandom, 20, pool);
+    }
     Asked() = Questions{};
     for (const char* code : {"ADDD", "ADD2", "UPDA", "UPD2", "REMM", "REM2"}) {
       const FourCharCode answer = choices[random() % std::size(choices)];
@@ -167,6 +204,14 @@ TEST_F(CardSyncModelTest, TheEngineMergesAsTheStepsSay) {
     WriteFile(SyncRoot() / "alpha" / "bravo" / "Quillometer_SyncTime.PDB", TimeDatabase(now_ - 1, 0));
     if (withBase) WriteFile(SyncRoot() / "alpha" / "Test.PDB", Database(l2, "CsL2"));
     if (withHistory) WriteFile(SyncRoot() / "alpha" / "bravo" / "Test.PDB", Database(r2, "CsR2"));
+    // Charlie has no sync time: its folder is read for what it tells, and
+    // never merged.
+    for (const auto& [device, records] : model.card.exports) {
+      WriteFile(SyncRoot() / device / "Test.PDB", Database(records, "CsL2"));
+    }
+    for (const auto& [keeperAndDevice, records] : model.card.copies) {
+      WriteFile(SyncRoot() / keeperAndDevice.first / keeperAndDevice.second / "Test.PDB", Database(records, "CsR2"));
+    }
 
     List expected = l1Before;
     model.Merge(expected, withBase ? &l2 : nullptr, r1, withHistory ? &r2 : nullptr);

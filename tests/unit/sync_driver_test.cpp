@@ -118,8 +118,9 @@ TEST_F(SyncDriverTest, SmartModeTakesWhatTheOtherDeviceDidSinceWithoutAsking) {
   EXPECT_EQ(Log("bravo"), Log("alpha"));
 }
 
-// The other device still has the version of my last merge: putting it back
-// over my own change is asked about, and Skip keeps mine.
+// The other device still has the version of my last merge, and never saw
+// me with it (it made the account): putting it back over my own change is
+// asked about, and Skip keeps mine.
 TEST_F(SyncDriverTest, TakingBackAnAccountIChangedIsAskedAbout) {
   AlphaSynced();
   Use("bravo");
@@ -128,13 +129,13 @@ TEST_F(SyncDriverTest, TakingBackAnAccountIChangedIsAskedAbout) {
   Sync();
   Use("alpha");
   Sync();
-  ChangeRate("Acme", 200);
+  ChangeRate("Cafe", 200);
   Sync();
   const std::vector<std::string> mine = RecordsIn(Here() / kAccounts);
   Alerts().answers["SyUC"] = 3;  // Skip
   Sync(SYNC_SMART, true);
   EXPECT_EQ(Alerts().Names(), "SyUC Sync");
-  EXPECT_EQ(Alerts().shown[0].message, "Replace Account:\n\nAcme\n\nwith version from device 'bravo'?");
+  EXPECT_EQ(Alerts().shown[0].message, "Replace Account:\n\nCafe\n\nwith version from device 'bravo'?");
   EXPECT_EQ(RecordsIn(Here() / kAccounts), mine);
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -309,10 +310,21 @@ struct EngineRun {
   std::vector<std::string> account;  // the running account, when the device runs --verbose
 };
 
+// Where the devices and the card live: in memory when the system keeps a
+// folder there. Every change to a database and every copy on the card is
+// flushed to storage, which on a disk costs the sync tests many times the
+// merges they are about.
+inline fs::path ScratchParent() {
+  const fs::path memory = "/dev/shm";
+  std::error_code error;
+  return fs::is_directory(memory, error) && access(memory.c_str(), W_OK | X_OK) == 0 ? memory
+                                                                                     : fs::temp_directory_path();
+}
+
 class SyncTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qlm-sync-XXXXXX").string();
+    std::string pattern = (ScratchParent() / "qlm-sync-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::create_directories(Card());

@@ -1,23 +1,19 @@
-// Three devices make random changes to their accounts and logs and sync
-// with the card in random order, each question answered All and every
-// database offered imported. After every device has synced twice more,
-// all devices hold the same accounts and log records, and every record a
-// user made is there unless a user deleted it.
-//
-// The merge does not always get there. Two kinds of history keep devices
-// apart however often they sync, and the seeds that meet them are listed
-// with the kind they show (CardSyncEngineTest shows each kind on its own):
-// - a record added twice: a remote record that sorts at or after the last
-//   local record is looked for only at its own index, so the same record
-//   at another index is not found and is added again;
-// - a change chased around: a deletion (or a new version of an account)
-//   travels from device to device while the old record travels back from
-//   a device that has not merged the change yet.
+// Three or four devices make random changes to their accounts and logs
+// (new accounts, taps, edits of accounts and log entries, deletions,
+// purges) and sync with the card in random order, in the modes that take
+// the other devices' changes: accept all, or smart with every question
+// answered All; now and then a device only exports, as the sync before
+// exit does in smart mode. A device never holds a log record twice or two
+// accounts of one name. After a few quiet rounds in which every device
+// syncs in turn, all devices hold the same accounts and log records, and
+// every record a user made is there unless a user deleted, edited or
+// purged it.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 
+#include "history/logbackup.h"
 #include "sync_fixture.h"
 
 namespace synctest {
@@ -25,55 +21,41 @@ namespace {
 
 constexpr char kAccounts[] = "Quillometer_Accounts.PDB";
 constexpr char kLog[] = "Quillometer_History.PDB";
-const std::vector<std::string> kDevices = {"alpha", "bravo", "charlie"};
+constexpr int kQuietRounds = 3;
 
 using Records = std::multiset<std::string>;
 
-uint32_t IdOf(const std::string& account) { return account.size() >= 36 ? GetBig(account, 32, 4) : 0; }
+std::string NameOf(const std::string& account) { return account.substr(0, account.find('\0')); }
 
-enum class Outcome { kAlike, kRecordAddedTwice, kChangeChased, kOther };
-
-const char* Named(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kAlike:
-      return "alike";
-    case Outcome::kRecordAddedTwice:
-      return "a record added twice";
-    case Outcome::kChangeChased:
-      return "a change chased around";
-    case Outcome::kOther:
-      return "something else";
-  }
-  return "";
-}
-
-// The seeds of 1 to 25 that end apart, and how.
-const std::map<uint32_t, Outcome> kApart = {
-    {3, Outcome::kRecordAddedTwice},  {15, Outcome::kChangeChased},     {18, Outcome::kChangeChased},
-    {19, Outcome::kRecordAddedTwice}, {21, Outcome::kRecordAddedTwice}, {22, Outcome::kRecordAddedTwice},
-    {24, Outcome::kChangeChased},     {25, Outcome::kChangeChased},
-};
-
+// Records with one key (log entries of one start, two versions of an
+// entry kept side by side) lie in the order each device took them.
 struct Holding {
   Records log;
-  std::set<std::string> accounts;
+  Records accounts;
+  bool operator==(const Holding&) const = default;
 };
 
 class SyncRandomTest : public SyncTest {
  protected:
+  Holding HoldingHere() const {
+    const std::vector<std::string> log = RecordsIn(Here() / kLog), accounts = RecordsIn(Here() / kAccounts);
+    return Holding{Records(log.begin(), log.end()), Records(accounts.begin(), accounts.end())};
+  }
+
   Records LogHere() const {
     const std::vector<std::string> records = RecordsIn(Here() / kLog);
     return Records(records.begin(), records.end());
   }
 
-  std::set<uint32_t> AccountIdsHere() const {
-    std::set<uint32_t> ids;
-    for (const std::string& account : RecordsIn(Here() / kAccounts)) ids.insert(IdOf(account));
-    return ids;
+  std::set<std::string> AccountNamesHere() const {
+    std::set<std::string> names;
+    for (const std::string& account : RecordsIn(Here() / kAccounts)) names.insert(NameOf(account));
+    return names;
   }
 
-  // What a user's action made and took away, in the log and the accounts.
-  void Note(const Records& logBefore, const std::set<uint32_t>& idsBefore) {
+  // What a user's action made and took away: log records by their bytes,
+  // accounts by name (an edited account is the same account).
+  void Note(const Records& logBefore, const std::set<std::string>& namesBefore) {
     const Records logAfter = LogHere();
     for (const std::string& record : logAfter) {
       if (!logBefore.count(record)) made_.insert(record);
@@ -81,12 +63,12 @@ class SyncRandomTest : public SyncTest {
     for (const std::string& record : logBefore) {
       if (!logAfter.count(record)) deleted_.insert(record);
     }
-    const std::set<uint32_t> idsAfter = AccountIdsHere();
-    for (uint32_t id : idsAfter) {
-      if (!idsBefore.count(id)) madeIds_.insert(id);
+    const std::set<std::string> namesAfter = AccountNamesHere();
+    for (const std::string& name : namesAfter) {
+      if (!namesBefore.count(name)) madeAccounts_.insert(name);
     }
-    for (uint32_t id : idsBefore) {
-      if (!idsAfter.count(id)) deletedIds_.insert(id);
+    for (const std::string& name : namesBefore) {
+      if (!namesAfter.count(name)) deletedAccounts_.insert(name);
     }
   }
 
@@ -97,148 +79,176 @@ class SyncRandomTest : public SyncTest {
     return count;
   }
 
-  // One of: a new account, a tap on an account's button, another hourly
-  // rate, a deleted log entry, a deleted account.
+  std::string RandomAccount(std::mt19937& random) const {
+    char name[ACCT_NAME_SIZE] = "";
+    ACCT_Read(int32_t(random() % uint32_t(ACCT_Count())), nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr,
+              nullptr);
+    return name;
+  }
+
+  // The distance of a log entry, changed as the entry editor would.
+  void EditEntry(std::mt19937& random) {
+    const int32_t count = LogCount();
+    if (count == 0) return;
+    FileRef* log = nullptr;
+    ASSERT_EQ(LOG_Open(&log), 0);
+    // Never a distance the entry had, so that no edit makes a record that
+    // a device holds already.
+    const uint32_t distance = ++edits_;
+    const uint8_t bytes[4] = {uint8_t(distance >> 24), uint8_t(distance >> 16), uint8_t(distance >> 8),
+                              uint8_t(distance)};
+    ASSERT_EQ(DB_WriteRecord(log, uint16_t(random() % uint32_t(count)), 20, 4, bytes), ERR_NONE);
+    LOG_Close(&log);
+  }
+
+  void DeleteAccount(std::mt19937& random) {
+    FileRef* file = nullptr;
+    ASSERT_EQ(ACCT_Open(&file), 0);
+    DB_DeleteRecords(file, uint16_t(random() % uint32_t(ACCT_Count())), 1, nullptr);
+    FILE_Close(&file);
+    ACCT_CacheFlush();
+  }
+
   void RandomChange(std::mt19937& random) {
     const Records logBefore = LogHere();
-    const std::set<uint32_t> idsBefore = AccountIdsHere();
-    const int32_t accounts = ACCT_Count();
-    const uint32_t choice = random() % 10;
-    if (accounts == 0 || choice == 0) {
+    const std::set<std::string> namesBefore = AccountNamesHere();
+    const uint32_t choice = random() % 20;
+    if (ACCT_Count() == 0 || choice == 0) {
       AddAccount((device_ + " " + std::to_string(++accountsMade_)).c_str());
-    } else if (choice <= 5) {
+    } else if (choice <= 9) {
       Advance(60 * (1 + random() % 300));
-      LOG_ChangeActivity(int32_t(random() % uint32_t(accounts)), true);
-    } else if (choice == 6) {
-      char name[ACCT_NAME_SIZE];
-      ACCT_Read(int32_t(random() % uint32_t(accounts)), nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr,
-                nullptr);
-      ChangeRate(name, random() % 10000);
-    } else if (choice <= 8) {
+      LOG_ChangeActivity(int32_t(random() % uint32_t(ACCT_Count())), true);
+    } else if (choice <= 11) {
+      ChangeRate(RandomAccount(random), random() % 10000);
+    } else if (choice <= 14) {
+      EditEntry(random);
+    } else if (choice <= 17) {
       const int32_t count = LogCount();
       if (count > 0) LOG_DeleteEntry(int32_t(random() % uint32_t(count)));
+    } else if (choice == 18) {
+      DeleteAccount(random);
     } else {
-      FileRef* file = nullptr;
-      ASSERT_EQ(ACCT_Open(&file), 0);
-      DB_DeleteRecords(file, uint16_t(random() % uint32_t(accounts)), 1, nullptr);
-      FILE_Close(&file);
-      ACCT_CacheFlush();
+      LOG_PurgeOlderThan(uint16_t(random() % 20));
     }
-    Note(logBefore, idsBefore);
+    Note(logBefore, namesBefore);
   }
 
-  void SyncAnsweringAll() {
+  // A manual sync in accept-all or smart mode (every question answered
+  // All, every database offered imported), sometimes forced, or when a
+  // device may only export, now and then the sync before exit.
+  void RandomSync(std::mt19937& random, bool mayOnlyExport) {
     Alerts().answers = {{"SyAC", 1}, {"SyAH", 1}, {"SyUC", 1}, {"SynI", 0}};
-    Sync();
-  }
-
-  std::vector<Holding> Holdings() {
-    std::vector<Holding> holdings;
-    for (const std::string& device : kDevices) {
-      Use(device);
-      const std::vector<std::string> accounts = RecordsIn(Here() / kAccounts);
-      holdings.push_back(Holding{LogHere(), std::set<std::string>(accounts.begin(), accounts.end())});
+    const int16_t mode = random() % 2 ? SYNC_SMART : SYNC_ACCEPT_ALL;
+    if (mayOnlyExport && random() % 8 == 0) {
+      Advance(60);
+      APP_Prefs().autoSyncMode = mode;
+      SYNC_Run(SYNC_BEFORE_EXIT);
+    } else {
+      Sync(mode, random() % 4 == 0);
     }
-    return holdings;
   }
 
-  // What a user made and did not delete, that a device lacks.
-  std::string Missing(const std::vector<Holding>& holdings) const {
+  // A record or an account name twice on the device.
+  std::string Twice() const {
+    std::string twice;
+    const Records log = LogHere();
+    for (auto record = log.begin(); record != log.end(); record = log.upper_bound(*record)) {
+      if (log.count(*record) > 1) twice += "the log record of " + std::to_string(GetBig(*record, 0, 4)) + "; ";
+    }
+    std::multiset<std::string> names;
+    for (const std::string& account : RecordsIn(Here() / kAccounts)) names.insert(NameOf(account));
+    for (const std::string& name : names) {
+      if (names.count(name) > 1) twice += "account " + name + "; ";
+    }
+    return twice;
+  }
+
+  // What a user made and did not take away, that the device lacks.
+  std::string Missing(const std::string& device, const Holding& holding) const {
     std::string missing;
-    for (size_t d = 0; d < holdings.size(); ++d) {
-      for (const std::string& record : made_) {
-        if (!deleted_.count(record) && !holdings[d].log.count(record)) {
-          missing += kDevices[d] + " lacks the log record of " + std::to_string(GetBig(record, 0, 4)) + "; ";
-        }
+    const Records& log = holding.log;
+    for (const std::string& record : made_) {
+      if (!deleted_.count(record) && !log.count(record)) {
+        missing += device + " lacks the log record of " + std::to_string(GetBig(record, 0, 4)) + "; ";
       }
-      std::set<uint32_t> ids;
-      for (const std::string& account : holdings[d].accounts) ids.insert(IdOf(account));
-      for (uint32_t id : madeIds_) {
-        if (!deletedIds_.count(id) && !ids.count(id))
-          missing += kDevices[d] + " lacks account " + std::to_string(id) + "; ";
-      }
+    }
+    std::set<std::string> names;
+    for (const std::string& account : holding.accounts) names.insert(NameOf(account));
+    for (const std::string& name : madeAccounts_) {
+      if (!deletedAccounts_.count(name) && !names.count(name)) missing += device + " lacks account " + name + "; ";
     }
     return missing;
   }
 
-  // Records in which two devices differ are ones a user deleted, or other
-  // versions of one account.
-  bool OnlyChangesApart(const std::vector<Holding>& holdings) const {
-    for (size_t d = 1; d < holdings.size(); ++d) {
-      const std::set<std::string> first(holdings[0].log.begin(), holdings[0].log.end());
-      const std::set<std::string> other(holdings[d].log.begin(), holdings[d].log.end());
-      std::vector<std::string> apart;
-      std::set_symmetric_difference(first.begin(), first.end(), other.begin(), other.end(), std::back_inserter(apart));
-      for (const std::string& record : apart) {
-        if (!deleted_.count(record)) return false;
-      }
-      std::vector<std::string> accountsApart;
-      std::set_symmetric_difference(holdings[0].accounts.begin(), holdings[0].accounts.end(),
-                                    holdings[d].accounts.begin(), holdings[d].accounts.end(),
-                                    std::back_inserter(accountsApart));
-      for (const std::string& account : accountsApart) {
-        const bool elsewhere = std::any_of(holdings.begin(), holdings.end(), [&](const Holding& holding) {
-          return std::any_of(holding.accounts.begin(), holding.accounts.end(), [&](const std::string& other) {
-            return other != account && IdOf(other) == IdOf(account);
-          });
-        });
-        if (!deletedIds_.count(IdOf(account)) && !elsewhere) return false;
-      }
-    }
-    return true;
+  // How two holdings differ, in counts.
+  static std::string Apart(const Holding& a, const Holding& b) {
+    auto only = [](const Records& x, const Records& y) {
+      return std::count_if(x.begin(), x.end(), [&](const std::string& record) { return !y.count(record); });
+    };
+    return std::to_string(only(a.log, b.log)) + " and " + std::to_string(only(b.log, a.log)) +
+           " log records, " + std::to_string(only(a.accounts, b.accounts)) + " and " +
+           std::to_string(only(b.accounts, a.accounts)) + " accounts of one not in the other";
   }
 
-  Outcome Classify(const std::vector<Holding>& holdings) const {
-    const bool sameLogs = std::all_of(holdings.begin(), holdings.end(),
-                                      [&](const Holding& holding) { return holding.log == holdings[0].log; });
-    const bool sameAccounts = std::all_of(holdings.begin(), holdings.end(), [&](const Holding& holding) {
-      return holding.accounts == holdings[0].accounts;
-    });
-    if (sameLogs && sameAccounts) return Outcome::kAlike;
-    auto asSet = [](const Records& log) { return std::set<std::string>(log.begin(), log.end()); };
-    const bool sameRecords = std::all_of(holdings.begin(), holdings.end(), [&](const Holding& holding) {
-      return asSet(holding.log) == asSet(holdings[0].log);
-    });
-    if (sameRecords && sameAccounts) return Outcome::kRecordAddedTwice;
-    return OnlyChangesApart(holdings) ? Outcome::kChangeChased : Outcome::kOther;
-  }
-
-  // Random changes and syncs, then two syncs of every device in turn.
-  std::vector<Holding> Play(uint32_t seed, int steps) {
-    for (const std::string& device : kDevices) fs::remove_all(root_ / device);
+  void Play(uint32_t seed, const std::vector<std::string>& devices, int steps) {
+    for (const std::string& device : devices) fs::remove_all(root_ / device);
     fs::remove_all(SyncRoot());
     made_.clear();
     deleted_.clear();
-    madeIds_.clear();
-    deletedIds_.clear();
+    madeAccounts_.clear();
+    deletedAccounts_.clear();
+    accountsMade_ = 0;
+    edits_ = 0;
     std::mt19937 random(seed);
     for (int step = 0; step < steps; ++step) {
-      Use(kDevices[random() % kDevices.size()]);
+      Use(devices[random() % devices.size()]);
       for (uint32_t change = random() % 4; change > 0; --change) RandomChange(random);
-      SyncAnsweringAll();
+      RandomSync(random, true);
+      ASSERT_EQ(Twice(), "") << device_ << " after step " << step;
     }
-    for (int round = 0; round < 2; ++round) {
-      for (const std::string& device : kDevices) {
+    for (int round = 0; round < kQuietRounds; ++round) {
+      for (const std::string& device : devices) {
         Use(device);
-        SyncAnsweringAll();
+        RandomSync(random, false);
       }
     }
-    return Holdings();
+    std::vector<Holding> holdings;
+    for (const std::string& device : devices) {
+      Use(device);
+      holdings.push_back(HoldingHere());
+      EXPECT_EQ(Twice(), "") << device;
+      EXPECT_EQ(Missing(device, holdings.back()), "");
+    }
+    for (size_t d = 1; d < holdings.size(); ++d) {
+      EXPECT_TRUE(holdings[d] == holdings[0]) << devices[d] << " and " << devices[0] << " end apart: "
+                                              << Apart(holdings[d], holdings[0]);
+    }
   }
 
   Records made_, deleted_;
-  std::set<uint32_t> madeIds_, deletedIds_;
+  std::set<std::string> madeAccounts_, deletedAccounts_;
   int accountsMade_ = 0;
+  uint32_t edits_ = 0;
 };
 
-TEST_F(SyncRandomTest, DevicesThatSyncInAnyOrderEndAlike) {
+TEST_F(SyncRandomTest, DevicesThatSyncInAnyOrderEndAlikeAndLoseNothing) {
+  const std::vector<std::string> three = {"alpha", "bravo", "charlie"};
+  const std::vector<std::string> four = {"alpha", "bravo", "charlie", "delta"};
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Play(seed, seed % 2 ? three : four, 250);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Short histories: first syncs, imports of a device's first databases and
+// the first merges of each pair meet more often.
+TEST_F(SyncRandomTest, ShortHistoriesEndAlikeAndLoseNothing) {
+  const std::vector<std::string> three = {"alpha", "bravo", "charlie"};
   for (uint32_t seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const std::vector<Holding> holdings = Play(seed, 14);
-    EXPECT_EQ(Missing(holdings), "");
-    const auto apart = kApart.find(seed);
-    const Outcome expected = apart == kApart.end() ? Outcome::kAlike : apart->second;
-    EXPECT_STREQ(Named(Classify(holdings)), Named(expected));
+    Play(seed, three, 14);
+    if (HasFatalFailure()) return;
   }
 }
 
