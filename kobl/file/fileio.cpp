@@ -567,6 +567,18 @@ bool FILE_OnSharedVolume(VolumeIndex volume) {
   return entry && entry->removable;
 }
 
+ErrCode FILE_ShareFolder(VolumeIndex volume, const char* directory) {
+  // The card is guarded as a whole already, and its folder is never made.
+  if (FILE_OnSharedVolume(volume)) return ERR_NONE;
+  char path[FILE_PATH_MAX + 1];
+  if (volume == FILE_RAM_DISK || FILE_PlatformPath(volume, path, directory, nullptr) != ERR_NONE) return ERR_FILE_FAILED;
+  const FileWidePath folder = FILE_Widen(path);
+  // Made as the user's own folders are: below it nothing is followed.
+  if (!PLAT_DirCreateAll(folder.text)) return ERR_FILE_WRITE;
+  PLAT_FolderShare(folder.text);
+  return ERR_NONE;
+}
+
 bool FILE_RamDiskHolds(const FileState& state, const char* name) {
   char kept[FILE_NAME_MAX + 1];
   STR_CopyN(kept, name, sizeof kept);

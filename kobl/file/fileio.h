@@ -85,6 +85,12 @@ ErrCode FILE_PathSplit(VolumeIndex volume, const char* path, char* directory, ch
 int16_t FILE_CheckName(VolumeIndex volume, char* name, bool repair);
 ErrCode FILE_CleanName(VolumeIndex volume, const char* directory, const char* name, char* out);
 
+// A folder that another program writes to as well (a desktop program's
+// sync folder): it is made when missing, and from now on its entries are
+// outside input like the card's: no operation below it passes through a
+// symbolic link.
+ErrCode FILE_ShareFolder(VolumeIndex volume, const char* directory);
+
 // Files
 ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, const char* name, FileMode mode);
 void FILE_Close(FileRef** var);

@@ -1,20 +1,20 @@
 // Changing a file as a whole: a scratch copy beside it, locked while a
 // process works on it, flushed and then renamed over the file in one step.
 // A process that dies leaves the file as it was and the scratch copy
-// unlocked, which tells the next one that the copy may go.
+// unlocked, which tells the next one that the copy may go. The paths are
+// walked as every other file operation walks them (pathwalk.h).
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "plat/internal.h"
+#include "plat/pathwalk.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ constexpr size_t kCopyPiece = 1 << 20;
 
 struct Descriptor {
   int fd = -1;
-  Descriptor() = default;
   explicit Descriptor(int value) : fd(value) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -32,52 +31,39 @@ struct Descriptor {
   }
 };
 
-struct SplitPath {
-  std::string folder;  // "/" when the file lies in the root
-  std::string leaf;
-};
-
-SplitPath Split(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+int OpenEntry(const PlatPath& path, int flags) {
+  const int noFollow = path.guarded() ? O_NOFOLLOW : 0;
+  return openat(path.folder(), path.leaf(), flags | noFollow | O_CLOEXEC | O_NOCTTY, kNewFileMode);
 }
 
-// Without followLinks no part of the path may be a symbolic link.
-int OpenAt(const std::string& path, int flags, bool followLinks) {
-  if (followLinks) return open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
-  open_how how{};
-  how.flags = uint64_t(flags | O_CLOEXEC);
-  how.mode = (flags & O_CREAT) ? kNewFileMode : 0;
-  how.resolve = RESOLVE_NO_SYMLINKS;
-  const int fd = int(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
-  if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
-  return open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
-}
-
-int OpenFolder(const std::string& folder, bool followLinks) {
-  return OpenAt(folder, O_RDONLY | O_DIRECTORY, followLinks);
+// The folder holding the entry, open for a flush of its entries.
+int OpenFolderOf(const PlatPath& path, const std::string& native) {
+  if (path.guarded()) return openat(path.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const size_t slash = native.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool NoOneHolds(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 // A scratch copy left by a process that died: a regular file whose lock
 // nobody holds. Links and special files under that name are left alone.
-bool RemoveIfAbandoned(const std::string& path, bool followLinks) {
-  const SplitPath parts = Split(path);
-  Descriptor folder(OpenFolder(parts.folder, followLinks));
-  if (folder.fd < 0) return false;
+bool RemoveIfAbandoned(const std::string& native, bool followLinks) {
+  const PlatPath path(native, followLinks);
+  if (!path.reached()) return false;
   struct stat status{};
-  if (fstatat(folder.fd, parts.leaf.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!path.Status(&status)) return errno == ENOENT;
   if (!S_ISREG(status.st_mode)) return false;
-  Descriptor scratch(openat(folder.fd, parts.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const Descriptor scratch(OpenEntry(path, O_RDONLY | O_NONBLOCK));
   if (scratch.fd < 0) return errno == ENOENT;
   if (!NoOneHolds(scratch.fd)) return false;
-  return unlinkat(folder.fd, parts.leaf.c_str(), 0) == 0 || errno == ENOENT;
+  return unlinkat(path.folder(), path.leaf(), 0) == 0 || errno == ENOENT;
 }
 
-int CreateLocked(const std::string& path, bool followLinks) {
-  const int fd = OpenAt(path, O_RDWR | O_CREAT | O_EXCL, followLinks);
+int CreateLocked(const std::string& native, bool followLinks) {
+  const PlatPath path(native, followLinks);
+  if (!path.reached()) return -1;
+  const int fd = OpenEntry(path, O_RDWR | O_CREAT | O_EXCL);
   if (fd < 0) return -1;
   if (!NoOneHolds(fd)) {
     close(fd);
@@ -132,9 +118,8 @@ bool PLAT_ScratchRemoveAbandoned(const PlatChar* path, bool followLinks) {
 }
 
 bool PLAT_ScratchRemove(const PlatChar* path, bool followLinks) {
-  const SplitPath parts = Split(PLAT_Utf8FromUtf16(path));
-  Descriptor folder(OpenFolder(parts.folder, followLinks));
-  return folder.fd >= 0 && (unlinkat(folder.fd, parts.leaf.c_str(), 0) == 0 || errno == ENOENT);
+  const PlatPath scratch(PLAT_Utf8FromUtf16(path), followLinks);
+  return scratch.reached() && (unlinkat(scratch.folder(), scratch.leaf(), 0) == 0 || errno == ENOENT);
 }
 
 bool PLAT_FileCopyContent(PlatFile from, PlatFile to) {
@@ -152,12 +137,10 @@ bool PLAT_FileSync(PlatFile file) {
 }
 
 bool PLAT_FileReplace(const PlatChar* from, const PlatChar* to, bool followLinks) {
-  const SplitPath source = Split(PLAT_Utf8FromUtf16(from));
-  const SplitPath target = Split(PLAT_Utf8FromUtf16(to));
-  Descriptor sourceFolder(OpenFolder(source.folder, followLinks));
-  Descriptor targetFolder(OpenFolder(target.folder, followLinks));
-  if (sourceFolder.fd < 0 || targetFolder.fd < 0) return false;
-  Descriptor renamed(openat(sourceFolder.fd, source.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const std::string sourceText = PLAT_Utf8FromUtf16(from), targetText = PLAT_Utf8FromUtf16(to);
+  const PlatPath source(sourceText, followLinks), target(targetText, followLinks);
+  if (!source.reached() || !target.reached()) return false;
+  const Descriptor renamed(OpenEntry(source, O_RDONLY | O_NONBLOCK));
   struct stat status{};
   if (renamed.fd < 0 || fstat(renamed.fd, &status) != 0 || !S_ISREG(status.st_mode) || !PLAT_FileSync(renamed.fd)) {
     return false;
@@ -165,19 +148,18 @@ bool PLAT_FileReplace(const PlatChar* from, const PlatChar* to, bool followLinks
   // Only a file takes the place of a file: never a link, a folder or a
   // special file that stands under the new name.
   struct stat replaced{};
-  if (fstatat(targetFolder.fd, target.leaf.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(replaced.st_mode)) {
+  if (fstatat(target.folder(), target.leaf(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(replaced.st_mode)) {
     return false;
   }
-  if (renameat(sourceFolder.fd, source.leaf.c_str(), targetFolder.fd, target.leaf.c_str()) != 0) return false;
+  if (renameat(source.folder(), source.leaf(), target.folder(), target.leaf()) != 0) return false;
   // The new name must survive a power cut as well.
-  return PLAT_FileSync(targetFolder.fd) && (source.folder == target.folder || PLAT_FileSync(sourceFolder.fd));
+  const Descriptor folder(OpenFolderOf(target, targetText));
+  return folder.fd >= 0 && PLAT_FileSync(folder.fd);
 }
 
 bool PLAT_FileIsAt(PlatFile file, const PlatChar* path, bool followLinks) {
-  const SplitPath parts = Split(PLAT_Utf8FromUtf16(path));
-  Descriptor folder(OpenFolder(parts.folder, followLinks));
-  struct stat named{}, opened{};
-  return folder.fd >= 0 && fstat(file, &opened) == 0 &&
-         fstatat(folder.fd, parts.leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-         named.st_ino == opened.st_ino;
+  const PlatPath named(PLAT_Utf8FromUtf16(path), followLinks);
+  struct stat there{}, opened{};
+  return fstat(file, &opened) == 0 && named.Status(&there) && there.st_dev == opened.st_dev &&
+         there.st_ino == opened.st_ino;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plat/internal.h"
+#include "plat/pathwalk.h"
 
 struct PlatDir {
   int fd;                          // the open folder, for looking up entries
@@ -25,8 +26,6 @@ struct PlatDir {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;    // narrowed by the user's umask
-constexpr mode_t kNewFolderMode = 0777;
-constexpr size_t kFollowed = std::string::npos;
 
 std::string Native(const PlatChar* path) { return PLAT_Utf8FromUtf16(path); }
 
@@ -59,110 +58,11 @@ bool CreateAll(const std::string& path) {
   if (path.empty()) return false;
   for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     const std::string parent = path.substr(0, slash);
-    if (mkdir(parent.c_str(), kNewFolderMode) != 0 && errno != EEXIST) return false;
+    if (mkdir(parent.c_str(), PLAT_NEW_FOLDER_MODE) != 0 && errno != EEXIST) return false;
   }
-  if (mkdir(path.c_str(), kNewFolderMode) != 0 && errno != EEXIST) return false;
+  if (mkdir(path.c_str(), PLAT_NEW_FOLDER_MODE) != 0 && errno != EEXIST) return false;
   return IsFolder(path);
 }
-
-// Where in the path links stop being followed: past the card's folder, or
-// from the start for a caller that follows none; kFollowed elsewhere.
-size_t GuardedFrom(const std::string& path, bool followLinks) {
-  std::string card = PLAT_FolderPath(PLAT_FOLDER_CARD);
-  while (card.size() > 1 && card.back() == '/') card.pop_back();
-  const bool below = !card.empty() && path.compare(0, card.size(), card) == 0 &&
-                     (card == "/" || path.size() == card.size() || path[card.size()] == '/');
-  if (below) return card.size();
-  return followLinks ? kFollowed : 0;
-}
-
-std::vector<std::string> Components(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find('/', at);
-    if (end == std::string::npos) end = text.size();
-    if (end > at) parts.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return parts;
-}
-
-// A path made ready for an operation relative to the folder that holds its
-// last entry. Where links are refused, the folders on the way are opened
-// one by one from the start of the guarded part, none through a link; the
-// entry itself is then looked at and used without following one either.
-// Where links are followed, the operation takes the whole path.
-class Target {
- public:
-  // With create, missing folders on the way are made.
-  Target(const std::string& path, bool followLinks, bool create = false) {
-    const size_t from = GuardedFrom(path, followLinks);
-    if (from == kFollowed) {
-      leaf_ = path;
-      reached_ = true;
-      return;
-    }
-    guarded_ = true;
-    Walk(path, from, create);
-  }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
-  ~Target() {
-    if (folder_ >= 0) close(folder_);
-  }
-
-  bool guarded() const { return guarded_; }
-  // The folder of the entry could be reached (the entry may be missing).
-  bool reached() const { return reached_; }
-  // A folder on the way is a symbolic link.
-  bool passesLink() const { return passesLink_; }
-  int folder() const { return folder_; }
-  const char* leaf() const { return leaf_.c_str(); }
-  int noFollow() const { return guarded_ ? AT_SYMLINK_NOFOLLOW : 0; }
-
-  // What the entry is (a link itself where links are refused); false when
-  // there is none or the folder was not reached.
-  bool Status(struct stat* out) const { return reached_ && fstatat(folder_, leaf(), out, noFollow()) == 0; }
-
-  bool HoldsRegularFile() const {
-    struct stat status{};
-    return Status(&status) && S_ISREG(status.st_mode);
-  }
-
- private:
-  void Walk(const std::string& path, size_t from, bool create) {
-    std::vector<std::string> parts = Components(path.substr(from));
-    const std::string start = from > 0 ? path.substr(0, from) : path.rfind('/', 0) == 0 ? "/" : ".";
-    leaf_ = parts.empty() ? "." : parts.back();
-    if (!parts.empty()) parts.pop_back();
-    if (leaf_ == "..") return;
-    // The start is the card's folder as the user named it: followed.
-    int fd = open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (const std::string& part : parts) {
-      if (fd < 0) return;
-      if (part == ".") continue;
-      int next = -1;
-      if (part != "..") {
-        if (create) mkdirat(fd, part.c_str(), kNewFolderMode);
-        next = openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status{};
-        passesLink_ = next < 0 && fstatat(fd, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISLNK(status.st_mode);
-      }
-      close(fd);
-      fd = next;
-    }
-    folder_ = fd;
-    reached_ = fd >= 0;
-  }
-
-  bool guarded_ = false;
-  bool reached_ = false;
-  bool passesLink_ = false;
-  int folder_ = AT_FDCWD;
-  std::string leaf_;
-};
 
 int OpenFlags(PlatOpenMode mode) {
   if (mode == PLAT_OPEN_WRITE) return O_WRONLY | O_CREAT;
@@ -173,7 +73,7 @@ int OpenFlags(PlatOpenMode mode) {
 // What was opened must be a regular file; one written on the card must have
 // no other name, which could lie outside it. The open did not wait for a
 // FIFO's other end; reads and writes from here on do wait as usual.
-bool KeepOpened(int fd, const Target& target, PlatOpenMode mode) {
+bool KeepOpened(int fd, const PlatPath& target, PlatOpenMode mode) {
   struct stat status{};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
   if (target.guarded() && mode != PLAT_OPEN_READ && status.st_nlink > 1) return false;
@@ -188,7 +88,7 @@ size_t PLAT_NativeToWide(const char* native, PlatChar* out, size_t cap) {
 }
 
 PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode, bool followLinks) {
-  const Target target(Native(path), followLinks);
+  const PlatPath target(Native(path), followLinks);
   if (!target.reached()) return PLAT_FILE_NONE;
   // Anything but a regular file is refused before it is opened: the open of
   // a device may act, and that of a FIFO wait for its other end.
@@ -250,7 +150,7 @@ int64_t PLAT_FileLength(PlatFile file) {
 }
 
 bool PLAT_PathInfo(const PlatChar* path, PlatFileInfo* out) {
-  const Target target(Native(path), true);
+  const PlatPath target(Native(path), true);
   struct stat status{};
   if (!target.Status(&status) || (target.guarded() && !IsUsable(status))) return false;
   if (out) FillInfo(status, out);
@@ -259,8 +159,8 @@ bool PLAT_PathInfo(const PlatChar* path, PlatFileInfo* out) {
 
 PlatPathRefusal PLAT_PathRefusal(const PlatChar* path) {
   const std::string native = Native(path);
-  if (GuardedFrom(native, true) == kFollowed) return PLAT_PATH_USABLE;
-  const Target target(native, true);
+  if (PLAT_GuardedFrom(native, true) == PLAT_FOLLOWED) return PLAT_PATH_USABLE;
+  const PlatPath target(native, true);
   if (target.passesLink()) return PLAT_PATH_LINK;
   struct stat status{};
   if (!target.Status(&status)) return PLAT_PATH_USABLE;
@@ -269,14 +169,14 @@ PlatPathRefusal PLAT_PathRefusal(const PlatChar* path) {
 }
 
 bool PLAT_FileDelete(const PlatChar* path) {
-  const Target target(Native(path), true);
+  const PlatPath target(Native(path), true);
   if (!target.reached() || (target.guarded() && !target.HoldsRegularFile())) return false;
   return unlinkat(target.folder(), target.leaf(), 0) == 0;
 }
 
 bool PLAT_FileRename(const PlatChar* from, const PlatChar* to) {
-  const Target source(Native(from), true);
-  const Target target(Native(to), true);
+  const PlatPath source(Native(from), true);
+  const PlatPath target(Native(to), true);
   const bool guarded = source.guarded() || target.guarded();
   if (!source.reached() || !target.reached() || (guarded && !source.HoldsRegularFile())) return false;
   if (renameat2(source.folder(), source.leaf(), target.folder(), target.leaf(), RENAME_NOREPLACE) == 0) return true;
@@ -288,22 +188,22 @@ bool PLAT_FileRename(const PlatChar* from, const PlatChar* to) {
 }
 
 bool PLAT_DirCreate(const PlatChar* path) {
-  const Target target(Native(path), true);
-  return target.reached() && mkdirat(target.folder(), target.leaf(), kNewFolderMode) == 0;
+  const PlatPath target(Native(path), true);
+  return target.reached() && mkdirat(target.folder(), target.leaf(), PLAT_NEW_FOLDER_MODE) == 0;
 }
 
 bool PLAT_DirCreateAll(const PlatChar* path) {
   const std::string native = Native(path);
-  if (GuardedFrom(native, true) == kFollowed) return CreateAll(native);
-  const Target target(native, true, true);
+  if (PLAT_GuardedFrom(native, true) == PLAT_FOLLOWED) return CreateAll(native);
+  const PlatPath target(native, true, true);
   if (!target.reached()) return false;
-  mkdirat(target.folder(), target.leaf(), kNewFolderMode);
+  mkdirat(target.folder(), target.leaf(), PLAT_NEW_FOLDER_MODE);
   struct stat status{};
   return target.Status(&status) && S_ISDIR(status.st_mode);
 }
 
 PlatDir* PLAT_DirOpen(const PlatChar* path, bool followLinks) {
-  const Target target(Native(path), followLinks);
+  const PlatPath target(Native(path), followLinks);
   if (!target.reached()) return nullptr;
   const int fd =
       openat(target.folder(), target.leaf(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (target.guarded() ? O_NOFOLLOW : 0));

@@ -212,6 +212,11 @@ size_t PLAT_NativeToWide(const char* native, PlatChar* out, size_t cap);
 using PlatFile = int;
 constexpr PlatFile PLAT_FILE_NONE = -1;
 
+// Another folder whose entries are outside input like the card's: the
+// folder that a desktop program shares with this one. Paths below it are
+// walked as paths below the card's folder are.
+void PLAT_FolderShare(const PlatChar* path);
+
 enum PlatOpenMode {
   PLAT_OPEN_READ,    // the file must exist
   PLAT_OPEN_WRITE,   // write only; created when missing, never truncated

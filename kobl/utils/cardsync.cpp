@@ -474,6 +474,8 @@ ErrCode CARDSYNC_Open(CardSyncRun** out, VolumeIndex volume, const char* root, c
     return ERR_CARDSYNC_NO_TARGET;
   }
   STR_Copy(run->root, rootText);
+  // A sync root is written by other devices and programs wherever it lies.
+  FILE_ShareFolder(run->volume, run->root);
   // My folder too: a run that could not write there would export nothing.
   const bool reached = CARDSYNC_MakeDirs(run->volume, run->root) == ERR_NONE &&
                        SetUpLocations(run, timeDatabaseName) &&

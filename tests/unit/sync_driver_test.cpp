@@ -329,6 +329,24 @@ TEST_F(SyncDriverTest, TheDesktopTargetIsTheActiveSyncFolder) {
   EXPECT_FALSE(fs::exists(SyncRoot()));
 }
 
+TEST_F(SyncDriverTest, TheDesktopSyncFolderFollowsNoLinkTheOtherProgramLeftInIt) {
+  Use("bravo");
+  AddAccount("Outsider");
+  APP_Prefs().syncTarget = SYNC_TARGET_DESKTOP;
+  Sync();
+  Use("alpha");
+  AddAccount("Acme");
+  APP_Prefs().syncTarget = SYNC_TARGET_DESKTOP;
+  APP_Prefs().syncMode = SYNC_ACCEPT_ALL;
+  const fs::path folder = Here() / "ActiveSync";
+  fs::create_directories(folder);
+  // A folder for bravo that leads out of the sync folder to bravo's own.
+  fs::create_directory_symlink(Folder("bravo") / "ActiveSync" / "bravo", folder / "bravo");
+  Sync();
+  EXPECT_EQ(Names("alpha"), "Acme");
+  EXPECT_TRUE(fs::is_symlink(folder / "bravo"));
+}
+
 TEST_F(SyncDriverTest, AnUnlistedTargetSyncsNothing) {
   Use("alpha");
   AddAccount("Acme");
