@@ -40,7 +40,6 @@ constexpr char kNoResourcesText[] =
 constexpr int32_t kTrailerSize = 12;
 constexpr uint32_t kDirectoryEntrySize = 16;
 
-constexpr PlatOpenMode kPlatformModes[] = {PLAT_OPEN_READ, PLAT_OPEN_WRITE, PLAT_OPEN_UPDATE};
 
 uint32_t ReadBigEndian32(const uint8_t* bytes) {
   return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -243,18 +242,21 @@ ErrCode RamSetSize(FileRef& file, int32_t length) {
 // ---------------------------------------------------------------------------
 // Platform files
 
-uint32_t HashPath(const char* path) {
-  uint32_t hash = 2166136261u;
-  for (const char* c = path; *c; ++c) hash = (hash ^ uint8_t(*c)) * 16777619u;
-  return hash;
-}
-
-ErrCode OpenPlatformFile(FileRef& file, const char* directory, const char* name, FileMode mode) {
+// While the file is under change in this program, every object opened on
+// it works on the copy that the change will put in its place.
+ErrCode OpenPlatformFile(FileState& state, FileRef& file, const char* directory, const char* name, FileMode mode) {
   if (FILE_PlatformPath(file.volume, file.path, directory, name) != ERR_NONE) return ERR_FILE_OPEN;
-  file.handle = PLAT_FileOpen(FILE_Widen(file.path).text, kPlatformModes[mode], !FILE_OnSharedVolume(file.volume));
+  char served[FILE_PATH_MAX + 1];
+  STR_Copy(served, file.path);
+  if (FILE_ChangeOf(state, file.path)) {
+    FILE_ScratchPath(file.path, served, sizeof served);
+  } else if (mode == FILE_MODE_UPDATE) {
+    FILE_ChangeRecover(file);
+  }
+  file.handle = PLAT_FileOpen(FILE_Widen(served).text, FILE_PLATFORM_MODES[mode], !FILE_OnSharedVolume(file.volume));
   if (file.handle == PLAT_FILE_NONE) return ERR_FILE_OPEN;
   file.length = FitsOrUnknown(PLAT_FileLength(file.handle));
-  file.pathHash = HashPath(file.path);
+  file.pathHash = FILE_PathHash(file.path);
   return ERR_NONE;
 }
 
@@ -301,11 +303,6 @@ bool SyncPlatform(FileRef& file) {
 
 // ---------------------------------------------------------------------------
 // Read pages
-
-bool SameFile(const FileRef& a, const FileRef& b) {
-  if (IsRamFile(a) || IsRamFile(b)) return IsRamFile(a) && IsRamFile(b);
-  return a.pathHash == b.pathHash && std::strcmp(a.path, b.path) == 0;
-}
 
 size_t SlotOf(int32_t at) { return size_t(at / FILE_PAGE_SIZE) % FILE_PAGE_COUNT; }
 
@@ -438,7 +435,7 @@ void ForEachView(FileRef& file, Visit visit) {
   const FileState* state = file.state;
   if (!state) return;
   for (FileRef* other = state->liveFiles; other; other = other->liveNext) {
-    if (other != &file && SameFile(*other, file)) visit(*other);
+    if (other != &file && FILE_SameFile(*other, file)) visit(*other);
   }
 }
 
@@ -520,10 +517,8 @@ ErrCode WriteDebugLine(const char* text, int16_t startVolume, int16_t line, int1
   const VolumeIndex volume = DebugVolume(*state, startVolume);
   if (volume == FILE_RAM_DISK) return ERR_NONE;
   FileRef* file = nullptr;
-  if (FILE_Open(&file, volume, "!", kDebugFileName, FILE_MODE_UPDATE) != ERR_NONE &&
-      FILE_Open(&file, volume, "!", kDebugFileName, FILE_MODE_WRITE) != ERR_NONE) {
-    return kDebugFileUnavailable;
-  }
+  // Lines are only ever added at the end, which needs no change as a whole.
+  if (FILE_Open(&file, volume, "!", kDebugFileName, FILE_MODE_WRITE) != ERR_NONE) return kDebugFileUnavailable;
   std::string bytes;
   if (line != lastLine || line == -1) bytes += '\n';
   for (const char* c = text; *c; ++c) {
@@ -542,6 +537,24 @@ ErrCode WriteDebugLine(const char* text, int16_t startVolume, int16_t line, int1
 // Shared with the layer's other files
 
 FileState* FILE_StateFind() { return SYS_StateFind<FileState>(FILE_STATE_KEY); }
+
+uint32_t FILE_PathHash(const char* path) {
+  uint32_t hash = 2166136261u;
+  for (const char* c = path; *c; ++c) hash = (hash ^ uint8_t(*c)) * 16777619u;
+  return hash;
+}
+
+bool FILE_SameFile(const FileRef& a, const FileRef& b) {
+  if (IsRamFile(a) || IsRamFile(b)) return IsRamFile(a) && IsRamFile(b);
+  return a.pathHash == b.pathHash && std::strcmp(a.path, b.path) == 0;
+}
+
+void FILE_ForgetContent(FileRef& file) {
+  ++file.version;
+  DropPages(file.pages, 0, INT64_MAX);
+  file.length = file.handle == PLAT_FILE_NONE ? -1 : FitsOrUnknown(PLAT_FileLength(file.handle));
+  file.platformPosition = -1;
+}
 
 FileVolume* FILE_VolumeEntry(FileState& state, VolumeIndex volume) {
   if (volume == FILE_RAM_DISK) return &state.ramDisk;
@@ -588,6 +601,9 @@ void FILE_Shutdown() {
     return;
   }
   DBG_SinkSet(FCC("TEXT"), nullptr);
+  for (FileChange& change : state->changes) {
+    if (change.active) FILE_ChangeCommit(*state, change);
+  }
   RES_CacheFlush();
   SYS_ListenerRemove(FCC("INSR"), RescanOnCardEvent);
   SYS_ListenerRemove(FCC("EJCT"), RescanOnCardEvent);
@@ -707,7 +723,7 @@ const uint8_t* FILE_ResourceDirectory(uint32_t* size) {
 ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, const char* name, FileMode mode) {
   FileState* state = FILE_StateFind();
   if (!state) return ERR_FILE_NOT_STARTED;
-  if (!out || mode < FILE_MODE_READ || mode > FILE_MODE_UPDATE) return ERR_FILE_BAD_VOLUME;
+  if (!out || mode < FILE_MODE_READ || mode > FILE_MODE_UPDATE_IN_PLACE) return ERR_FILE_BAD_VOLUME;
   *out = nullptr;
   if (!FILE_VolumeEntry(*state, volume)) return ERR_FILE_BAD_VOLUME;
   if (const ErrCode error = FILE_CheckNameArgument(directory, name)) return error;
@@ -722,7 +738,7 @@ ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, cons
   file->heldRecord = -1;
   STR_CopyN(file->name, name, sizeof file->name);
   const ErrCode error = volume == FILE_RAM_DISK ? OpenRamDisk(*state, *file, mode)
-                                                : OpenPlatformFile(*file, directory, name, mode);
+                                                : OpenPlatformFile(*state, *file, directory, name, mode);
   if (error != ERR_NONE) {
     MEM_Free(&file, 0, MEM_HERE);
     return error;
@@ -737,6 +753,7 @@ ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, cons
 void FILE_Close(FileRef** var) {
   if (!var || !*var) return;
   FileRef* file = *var;
+  FILE_ChangeClosing(*file);
   if (FileState* state = FILE_StateFind()) {
     FileRef** const slots = state->openFiles;
     std::replace(slots, slots + FILE_OPEN_SLOTS, file, static_cast<FileRef*>(nullptr));
@@ -796,6 +813,7 @@ int32_t FILE_Write(FileRef* file, const void* buffer, int32_t n) {
     NoteWrite(*file, at, buffer, n, put);
     return put;
   }
+  if (file->mode == FILE_MODE_UPDATE && !FILE_ChangeBegin(*file)) return 0;
   const int64_t put = SyncPlatform(*file) ? PLAT_FileWrite(file->handle, buffer, size_t(n)) : -1;
   NoteWrite(*file, at, buffer, n, put);
   if (put < 0) {
@@ -870,6 +888,7 @@ ErrCode FILE_SetSize(FileRef* file, int32_t length) {
     if (error == ERR_NONE) NoteNewLength(*file, length);
     return error;
   }
+  if (file->mode == FILE_MODE_UPDATE && !FILE_ChangeBegin(*file)) return ERR_FILE_FAILED;
   if (!PLAT_FileSetSize(file->handle, length)) return ERR_FILE_FAILED;
   NoteNewLength(*file, length);
   return ERR_NONE;
@@ -894,6 +913,7 @@ ErrCode FILE_Delete(VolumeIndex volume, const char* directory, const char* name)
     state->ramName[0] = '\0';
     return ERR_NONE;
   }
+  FILE_ChangeSettle(volume, directory, name);
   char path[FILE_PATH_MAX + 1];
   if (FILE_PlatformPath(volume, path, directory, name) != ERR_NONE) return ERR_FILE_FAILED;
   return FILE_Result(PLAT_FileDelete(FILE_Widen(path).text), ERR_FILE_FAILED);

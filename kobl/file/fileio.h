@@ -40,7 +40,16 @@ enum : uint32_t {
   FILE_FLAG_NATIVE_DATABASES = 0x1000000,
 };
 
-enum FileMode : int16_t { FILE_MODE_READ = 0, FILE_MODE_WRITE = 1, FILE_MODE_UPDATE = 2 };
+// FILE_MODE_UPDATE_IN_PLACE reads and writes like FILE_MODE_UPDATE but
+// changes the file in place (see FILE_Commit): for files that are not in
+// their place yet (a copy under a scratch name, put in place with
+// FILE_Replace) and for work files that a crash may spoil.
+enum FileMode : int16_t {
+  FILE_MODE_READ = 0,
+  FILE_MODE_WRITE = 1,
+  FILE_MODE_UPDATE = 2,
+  FILE_MODE_UPDATE_IN_PLACE = 3,
+};
 
 struct FileRef;      // an open file
 struct FileListing;  // a directory listing
@@ -101,9 +110,33 @@ int32_t FILE_Size(FileRef* file);
 // no file.
 uint32_t FILE_ContentVersion(const FileRef* file);
 ErrCode FILE_SetSize(FileRef* file, int32_t length);
+// A platform file opened for update is changed as a whole. Its first write
+// or size change copies it to a scratch file beside it (its name and
+// ".saving"), and every object open on it in this program works on that
+// copy from then on; FILE_Commit flushes the copy and renames it over the
+// file in one step, so a kill or a power cut at any moment leaves the file
+// as it was before the change or as it is after it. The last object opened
+// for update on the file commits when it closes; code that must know
+// whether its change was kept commits itself. A failed commit leaves the
+// file as it was before the change (ERR_FILE_WRITE). A second process that
+// tries to change the file meanwhile has its writes refused. The scratch
+// copy of a process that died is removed when the file is next opened for
+// update. The RAM disk is changed in place.
+ErrCode FILE_Commit(FileRef* file);
+// Drops the changes made since the last commit: every object open on the
+// file sees it as it was.
+void FILE_Abandon(FileRef* file);
+// The file's bytes and length reach the storage.
+ErrCode FILE_Sync(FileRef* file);
 int16_t FILE_Exists(VolumeIndex volume, const char* directory, const char* name);
 ErrCode FILE_Delete(VolumeIndex volume, const char* directory, const char* name);
 ErrCode FILE_Rename(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory, const char* newName);
+// Gives the file the new name, replacing a file of that name in one step:
+// the new name never stands empty, and a kill or a power cut leaves it on
+// the old file or on the renamed one. The renamed file's bytes reach the
+// storage first, the folder's entries after.
+ErrCode FILE_Replace(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
+                     const char* newName);
 ErrCode FILE_MakeDir(VolumeIndex volume, const char* directory, const char* name);
 int16_t FILE_DirExists(VolumeIndex volume, const char* directory);
 

@@ -92,22 +92,42 @@ ErrCode RenameOnRamDisk(FileState& state, const char* name, const char* newName)
 
 }  // namespace
 
-ErrCode FILE_Rename(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
-                    const char* newName) {
+namespace {
+
+using PlatformRename = bool (*)(const PlatChar* from, const PlatChar* to, bool followLinks);
+
+bool RenameKeepingTarget(const PlatChar* from, const PlatChar* to, bool) { return PLAT_FileRename(from, to); }
+
+ErrCode RenameWith(PlatformRename rename, VolumeIndex volume, const char* directory, const char* name,
+                   const char* newDirectory, const char* newName) {
   FileState* state = FILE_StateFind();
   if (!state) return ERR_FILE_NOT_STARTED;
   if (!FILE_VolumeEntry(*state, volume)) return ERR_FILE_BAD_VOLUME;
   if (const ErrCode error = FILE_CheckNameArgument(directory, name)) return error;
   if (const ErrCode error = FILE_CheckNameArgument(newDirectory, newName)) return error;
   if (volume == FILE_RAM_DISK) return RenameOnRamDisk(*state, name, newName);
+  FILE_ChangeSettle(volume, directory, name);
+  FILE_ChangeSettle(volume, newDirectory, newName);
   const bool innerNameFollows = InnerNameFollowsFileName(volume, directory, name, newName);
   char from[FILE_PATH_MAX + 1];
   char to[FILE_PATH_MAX + 1];
   if (FILE_PlatformPath(volume, from, directory, name) != ERR_NONE ||
       FILE_PlatformPath(volume, to, newDirectory, newName) != ERR_NONE ||
-      !PLAT_FileRename(FILE_Widen(from).text, FILE_Widen(to).text)) {
+      !rename(FILE_Widen(from).text, FILE_Widen(to).text, !FILE_OnSharedVolume(volume))) {
     return ERR_FILE_FAILED;
   }
   if (innerNameFollows) SetInnerName(volume, newDirectory, newName);
   return ERR_NONE;
+}
+
+}  // namespace
+
+ErrCode FILE_Rename(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
+                    const char* newName) {
+  return RenameWith(RenameKeepingTarget, volume, directory, name, newDirectory, newName);
+}
+
+ErrCode FILE_Replace(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
+                     const char* newName) {
+  return RenameWith(PLAT_FileReplace, volume, directory, name, newDirectory, newName);
 }

@@ -56,6 +56,23 @@ struct FileDbCaches {
   uint8_t window[FILE_DB_WINDOW_BYTES];
 };
 
+// A platform file opened for update is changed as a whole: its first
+// change copies it to a locked scratch file beside it, every object open
+// on it then works on the copy, and the commit renames the copy over it
+// (filechange.cpp). At most one change per file, and only while an object
+// opened for update is open on it, so there are no more than open slots.
+constexpr size_t FILE_CHANGE_SLOTS = FILE_OPEN_SLOTS;
+constexpr PlatOpenMode FILE_PLATFORM_MODES[] = {PLAT_OPEN_READ, PLAT_OPEN_WRITE, PLAT_OPEN_UPDATE, PLAT_OPEN_UPDATE};
+constexpr char FILE_SCRATCH_SUFFIX[] = ".saving";
+
+struct FileChange {
+  bool active;
+  bool followLinks;  // false on the card
+  PlatFile scratch;  // holds the scratch file's lock while the change lasts
+  uint32_t pathHash;
+  char path[FILE_PATH_MAX + 1];  // the platform path of the file changed
+};
+
 // Every volume but the RAM disk (index -1, all in memory) is a folder of
 // the platform's file system.
 struct FileVolume {
@@ -84,6 +101,7 @@ struct FileState {
   // Every open file object, also those a volume rescan dropped from
   // openFiles: writes reach the pages of every object open on the same file.
   FileRef* liveFiles;
+  FileChange changes[FILE_CHANGE_SLOTS];
   uint8_t* resourceDirectory;
   uint32_t resourceDirectorySize;
   char ramName[FILE_NAME_MAX + 1];
@@ -123,6 +141,7 @@ struct FileRef {
 constexpr ErrCode FILE_Result(bool succeeded, ErrCode failure) { return succeeded ? ErrCode(ERR_NONE) : failure; }
 
 FileState* FILE_StateFind();
+uint32_t FILE_PathHash(const char* path);
 // The volume's entry, or null for an index outside -1 .. count - 1.
 FileVolume* FILE_VolumeEntry(FileState& state, VolumeIndex volume);
 // The card: a folder others write to as well (a stick, a synced folder).
@@ -169,6 +188,38 @@ inline int32_t FILE_ReadAt(FileRef* file, int32_t at, void* buffer, int32_t n) {
   if (file && n > 0 && at >= 0 && FILE_ReadFromLastPage(file, at, buffer, n)) return n;
   return FILE_ReadAtSlowly(file, at, buffer, n);
 }
+
+// The same file: the same platform path, or both on the RAM disk.
+bool FILE_SameFile(const FileRef& a, const FileRef& b);
+// What was read from the file may no longer hold: its pages go, its length
+// is asked again, its version moves on.
+void FILE_ForgetContent(FileRef& file);
+
+// The change in progress on the platform path, or null.
+FileChange* FILE_ChangeOf(FileState& state, const char* path);
+// Called before every write or size change through an object opened for
+// update: starts the file's change unless one is in progress. False when
+// the change cannot start (the write must then fail): the scratch file
+// cannot be made, another process is changing the file, or another
+// program put a different file under its name since it was opened.
+bool FILE_ChangeBegin(FileRef& file);
+// The change reaches the file: the copy is flushed and renamed over it.
+// When it cannot, the file stays as it was before the change and every
+// object open on it sees it so again.
+ErrCode FILE_ChangeCommit(FileState& state, FileChange& change);
+// Drops the copy: every object open on the file sees it as it was.
+void FILE_ChangeAbandon(FileState& state, FileChange& change);
+// The path every object open on a file under change is served from.
+bool FILE_ScratchPath(const char* path, char* out, size_t size);
+// Commits the change in progress on the file, if any, before the file is
+// deleted or renamed.
+void FILE_ChangeSettle(VolumeIndex volume, const char* directory, const char* name);
+// The object is closing: the change commits when it was the last one
+// opened for update on its file.
+void FILE_ChangeClosing(FileRef& file);
+// Removes the scratch copy that a process that died while changing the
+// file left beside it.
+void FILE_ChangeRecover(const FileRef& file);
 
 // The platform's text of an 8-bit path (at most FILE_PATH_MAX characters).
 struct FileWidePath {

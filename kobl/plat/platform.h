@@ -260,6 +260,31 @@ void PLAT_DirClose(PlatDir* dir);
 // The bytes free to this user and the size of the storage holding the path.
 bool PLAT_DiskSpace(const PlatChar* path, uint64_t* available, uint64_t* total);
 
+// Changing a file as a whole. A scratch copy is created beside the file,
+// exclusively and locked by this process for as long as its descriptor is
+// open; it is flushed and renamed over the file in one step, so a kill or a
+// power cut leaves the old file or the new one, never a mixture. Without
+// followLinks no part of a path may be a symbolic link.
+//
+// The locked, empty scratch file; PLAT_FILE_NONE when another running
+// process holds one under that name, or the system refuses. One that a dead
+// process left is removed first.
+PlatFile PLAT_ScratchCreate(const PlatChar* path, bool followLinks);
+// Removes a scratch file that no running process holds (a regular file
+// only); true when nothing is left under the name.
+bool PLAT_ScratchRemoveAbandoned(const PlatChar* path, bool followLinks);
+bool PLAT_ScratchRemove(const PlatChar* path, bool followLinks);
+// The whole content of one open file into another, with its permissions.
+bool PLAT_FileCopyContent(PlatFile from, PlatFile to);
+// The file's bytes and length reach the storage.
+bool PLAT_FileSync(PlatFile file);
+// Renames a regular file, replacing what the new name held, then flushes
+// the folder so that the new name survives a power cut.
+bool PLAT_FileReplace(const PlatChar* from, const PlatChar* to, bool followLinks);
+// The open file is still the one the path names (nobody renamed another
+// file over it).
+bool PLAT_FileIsAt(PlatFile file, const PlatChar* path, bool followLinks);
+
 // ---------------------------------------------------------------------------
 // Fonts
 //

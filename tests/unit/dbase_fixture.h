@@ -120,7 +120,16 @@ class DbTest : public FileLayerTest {
 
   FileRef* CreateEmpty(const std::string& name) { return OpenWith(name, ""); }
 
-  std::string Contents(const std::string& name) const { return ReadFile(PathOf(name)); }
+  // The bytes the file holds once the changes made through the objects
+  // open on it are committed.
+  std::string Contents(const std::string& name) {
+    FileRef* file = nullptr;
+    if (FILE_Open(&file, 0, "!", name.c_str(), FILE_MODE_READ) == ERR_NONE) {
+      EXPECT_EQ(FILE_Commit(file), ERR_NONE);
+    }
+    FILE_Close(&file);
+    return ReadFile(PathOf(name));
+  }
 
   // The records as the independent reader finds them in the file now.
   std::vector<ModelRecord> RecordsIn(const std::string& name) {
