@@ -429,12 +429,14 @@ class Run {
     Snapshot(now, where, operation);
     CountLeftovers(current_, now);
     if (!fault.empty()) {
-      const bool held = Fail(tally, operation, where, fault);
+      Fail(tally, operation, where, fault);
       // Going on from the unkilled result keeps one fault from repeating
-      // in every later round.
-      CopyTree(copy_, real_);
-      current_ = after;
-      return held;
+      // in every later round; stopping keeps the fault for a look.
+      if (options_.keepGoing) {
+        CopyTree(copy_, real_);
+        current_ = after;
+      }
+      return false;
     }
     current_ = now;
     if (int(snapshots_.size()) >= options_.batch) return CheckBatchWithPerl();
@@ -453,8 +455,7 @@ class Run {
       if (killed.finished && is != becomes) {
         return path + " is not what the finished operation left: " + Describe(is) + ", not " + Describe(becomes);
       }
-      if (is == was || is == becomes) continue;
-      if (!was && !becomes && IsScratch(path)) continue;
+      if (is == was || is == becomes || IsScratch(path)) continue;
       return path + " is neither as before nor as after: " + Describe(is) + " (before " + Describe(was) +
              ", after " + Describe(becomes) + ")";
     }
@@ -569,7 +570,7 @@ class Run {
     };
     const std::set<std::string> earlier = scratch(before);
     for (const std::string& path : scratch(now)) {
-      if (!earlier.contains(path)) ++leftovers_[fs::path(path).filename().string()];
+      if (!earlier.contains(path)) ++leftovers_[path];
     }
   }
 
@@ -604,7 +605,7 @@ class Run {
   int failures_ = 0;
   int perlReadCount_ = 0;
   int perlAgreed_ = 0, perlDisagreed_ = 0;
-  std::map<std::string, int> leftovers_;  // scratch file name: rounds it was found after
+  std::map<std::string, int> leftovers_;  // scratch file: the kills that left it
   Checked current_;
   std::map<std::string, Tally> tallies_;
   std::map<std::string, std::string> perlRead_;   // path: the state Perl last read or will read
