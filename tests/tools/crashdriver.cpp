@@ -248,32 +248,30 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 
-// Names that only an unfinished step leaves: the restore's and the
-// backup's scratch database, the merge's two, a scratch copy of an update.
-// The step that follows deletes or replaces them, so one left behind, whole
-// or not, loses nothing by itself.
-bool IsScratch(const std::string& path) {
-  for (const char* name : {"Quillometer_TempFile", "CardSync_Merge", "CardSync_Older", ".saving"}) {
-    if (path.find(name) != std::string::npos) return true;
-  }
-  return false;
-}
-
 struct Fault {
   std::string path;  // of the file, or what could not be opened
   std::string text;
 };
 
+bool IsFile(const std::string& path) { return path.starts_with("data/") || path.starts_with("card/"); }
+
 struct Checked {
-  std::map<std::string, FileState> files;
-  std::vector<Fault> faults;  // scratch files left over not among them
-  std::vector<Fault> leftovers;
+  std::map<std::string, FileState> files;  // the files read as sound
+  std::vector<Fault> faults;
   std::string error;
 
-  bool Sound() const { return error.empty() && faults.empty(); }
-  std::string FirstFault() const {
+  bool Refused(const std::string& path) const {
+    return std::any_of(faults.begin(), faults.end(), [&](const Fault& fault) { return fault.path == path; });
+  }
+  // The first fault that `earlier` did not have already: a scratch file
+  // that a kill left damaged stays so until the step that uses the name
+  // next, and is no new fault of a later step.
+  std::string NewFault(const Checked& earlier) const {
     if (!error.empty()) return error;
-    return faults.empty() ? "" : faults[0].path + ": " + faults[0].text;
+    for (const Fault& fault : faults) {
+      if (!earlier.Refused(fault.path)) return fault.path + ": " + fault.text;
+    }
+    return "";
   }
 };
 
@@ -283,9 +281,7 @@ Checked Check(const crash::Start& start) {
   Lines lines(child.report);
   while (const auto line = lines.Next()) {
     const std::vector<std::string> fields = Fields(*line);
-    if (fields.size() >= 3 && fields[0] == "X") {
-      (IsScratch(fields[1]) ? checked.leftovers : checked.faults).push_back({fields[1], fields[2]});
-    }
+    if (fields.size() >= 3 && fields[0] == "X") checked.faults.push_back({fields[1], fields[2]});
     if (fields.size() >= 4 && (fields[0] == "F" || fields[0] == "R")) {
       std::string value = fields[2];
       for (size_t k = 3; k < fields.size(); ++k) value += " " + fields[k];
@@ -367,8 +363,8 @@ class Run {
                 device.result.c_str(), peer.result.c_str());
     PeerStep();
     current_ = Check(At(real_));
-    if (!current_.Sound()) {
-      std::printf("crashdriver: the data after the set-up is not sound: %s\n", current_.FirstFault().c_str());
+    if (const std::string fault = current_.NewFault({}); !fault.empty()) {
+      std::printf("crashdriver: the data after the set-up is not sound: %s\n", fault.c_str());
       return false;
     }
     return true;
@@ -402,8 +398,11 @@ class Run {
     if (operation == Operation::kSync) {
       // The peer's new export is part of the state before the sync.
       if (!PeerStep()) return Fail(tally, operation, "", "the peer's step failed");
-      current_ = Check(At(real_));
-      if (!current_.Sound()) return Fail(tally, operation, "", "after the peer's step: " + current_.FirstFault());
+      const Checked peered = Check(At(real_));
+      if (const std::string fault = peered.NewFault(current_); !fault.empty()) {
+        return Fail(tally, operation, "", "after the peer's step: " + fault);
+      }
+      current_ = peered;
     }
     CopyTree(real_, before_);
     CopyTree(real_, copy_);
@@ -413,7 +412,9 @@ class Run {
     const Outcome unkilled = RunToEnd(body(copy_));
     if (!unkilled.finished) return Fail(tally, operation, "", "the unkilled operation " + unkilled.result);
     const Checked after = Check(At(copy_));
-    if (!after.Sound()) return Fail(tally, operation, unkilled.result, "unkilled, it leaves " + after.FirstFault());
+    if (const std::string fault = after.NewFault(current_); !fault.empty()) {
+      return Fail(tally, operation, unkilled.result, "unkilled, it leaves " + fault);
+    }
     const int64_t delay =
         std::uniform_int_distribution<int64_t>(0, unkilled.micros + unkilled.micros / 20 + 1)(random_);
     const Outcome killed = RunKilled(body(real_), delay);
@@ -427,7 +428,7 @@ class Run {
       std::printf("round %d %s: %s; %s\n", round_, crash::NameOf(operation), where.c_str(), found);
     }
     Snapshot(now, where, operation);
-    CountLeftovers(current_, now);
+    CountLeftovers(current_, after, now);
     if (!fault.empty()) {
       Fail(tally, operation, where, fault);
       // Going on from the unkilled result keeps one fault from repeating
@@ -443,9 +444,17 @@ class Run {
     return true;
   }
 
+  // The files that the finished operation keeps must be sound and either as
+  // they were or as it leaves them; a file it does not keep can only be a
+  // step's scratch file, which the step that uses its name next deletes or
+  // replaces, and may be in any state.
   static std::string Judge(const Checked& before, const Checked& after, const Checked& now, const Outcome& killed,
                            const Outcome& unkilled) {
-    if (!now.Sound()) return now.FirstFault();
+    if (!now.error.empty()) return "the next start: " + now.error;
+    for (const Fault& fault : now.faults) {
+      const bool kept = after.files.contains(fault.path) || (killed.finished && !after.Refused(fault.path));
+      if (!IsFile(fault.path) || kept) return fault.path + ": " + fault.text;
+    }
     std::set<std::string> paths;
     for (const Checked* state : {&before, &after, &now}) {
       for (const auto& [path, file] : state->files) paths.insert(path);
@@ -455,7 +464,7 @@ class Run {
       if (killed.finished && is != becomes) {
         return path + " is not what the finished operation left: " + Describe(is) + ", not " + Describe(becomes);
       }
-      if (is == was || is == becomes || IsScratch(path)) continue;
+      if (is == was || is == becomes || !after.files.contains(path)) continue;
       return path + " is neither as before nor as after: " + Describe(is) + " (before " + Describe(was) +
              ", after " + Describe(becomes) + ")";
     }
@@ -558,19 +567,16 @@ class Run {
     return failures_ == failuresBefore;
   }
 
-  // Scratch files that a kill left and that were not there before.
-  void CountLeftovers(const Checked& before, const Checked& now) {
-    const auto scratch = [](const Checked& state) {
-      std::set<std::string> paths;
-      for (const auto& [path, file] : state.files) {
-        if (IsScratch(path)) paths.insert(path);
-      }
-      for (const Fault& fault : state.leftovers) paths.insert(fault.path);
-      return paths;
-    };
-    const std::set<std::string> earlier = scratch(before);
-    for (const std::string& path : scratch(now)) {
-      if (!earlier.contains(path)) ++leftovers_[path];
+  // The scratch files a kill left or changed: files the finished operation
+  // does not keep.
+  void CountLeftovers(const Checked& before, const Checked& after, const Checked& now) {
+    std::set<std::string> paths;
+    for (const auto& [path, file] : now.files) paths.insert(path);
+    for (const Fault& fault : now.faults) paths.insert(fault.path);
+    for (const std::string& path : paths) {
+      if (after.files.contains(path)) continue;
+      const bool same = Find(before, path) == Find(now, path) && before.Refused(path) == now.Refused(path);
+      if (!same) ++leftovers_[path];
     }
   }
 
@@ -583,7 +589,7 @@ class Run {
       all.killed += tally.killed;
     }
     for (const auto& [name, rounds] : leftovers_) {
-      std::printf("  scratch file %s left by %d kills (the next step that uses the name replaces it)\n",
+      std::printf("  scratch file %s left or changed by %d kills\n",
                   name.c_str(), rounds);
     }
     if (perlAgreed_ + perlDisagreed_ > 0) {
