@@ -7,27 +7,26 @@
 // the data itself in a child killed with SIGKILL after a random number of
 // microseconds of it. A fresh child then opens the databases as the next
 // start would and reads every file of the data folder and the card. Every
-// database must be sound and in its order, and each file either as it was
-// before the operation or as the unkilled copy left it, exactly as that
-// copy when the killed child had finished. The databases of every round are
-// also read, a batch at a time, by Perl's Palm::PDB, which must read the
-// same records.
+// file that the unkilled copy keeps must be sound, in its order and either
+// as it was before the operation or as the copy left it, and exactly as the
+// copy when the killed child had finished; any other file is a scratch file
+// of an unfinished step. The databases of every round are also read, a
+// batch at a time, by Perl's Palm::PDB, which must read the same records.
 //
 // Usage: crashdriver --program BUILD/quillometer --perl-check kill_check.pl
 //                    [--kills N] [--seed S] [--ops a,b,...] [--work DIR]
 //                    [--batch N] [--keep-going] [--verbose]
 // Without --work a temporary folder is used and removed unless a round
 // fails; its state is then kept and named.
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -361,7 +360,10 @@ class Run {
     }
     std::printf("crashdriver: seed %llu, %s; peer %s\n", static_cast<unsigned long long>(options_.seed),
                 device.result.c_str(), peer.result.c_str());
-    PeerStep();
+    if (!PeerStep()) {
+      std::printf("crashdriver: the peer's first sync failed\n");
+      return false;
+    }
     current_ = Check(At(real_));
     if (const std::string fault = current_.NewFault({}); !fault.empty()) {
       std::printf("crashdriver: the data after the set-up is not sound: %s\n", fault.c_str());
