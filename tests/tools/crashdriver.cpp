@@ -50,6 +50,7 @@ constexpr int kPeerAccounts = 4;
 constexpr int kPeerDays = 3;
 constexpr int64_t kFirstMoment = 1772438400;  // 2026-03-02 08:00:00
 constexpr int64_t kShortestStep = 60, kLongestStep = 4 * 3600;
+constexpr uint64_t kStartKilledOneIn = 4;  // of the kills in an operation, those followed by a killed start
 const std::string kRefused = "REFUSED";  // what a damaged database is expected to get from Perl
 
 struct Options {
@@ -320,6 +321,7 @@ class Run {
     real_ = TreeAt(work / "device");
     copy_ = TreeAt(work / "copy");
     before_ = TreeAt(work / "before");
+    restart_ = TreeAt(work / "start");
     peer_ = {(work / "peer" / "data").string(), real_.card};
     batch_ = work / "batch";
     for (const std::string& folder : {real_.data, real_.card, peer_.data}) fs::create_directories(folder);
@@ -391,6 +393,21 @@ class Run {
     fs::copy(from.card, to.card, fs::copy_options::recursive);
   }
 
+  // The start after a kill killed too, while its opens finish or undo what
+  // the kill left: timed by a start on a copy of the same state.
+  std::string KillTheNextStart() {
+    CopyTree(real_, restart_);
+    const auto start = [this](const crash::Tree& tree) {
+      return [this, tree](int r) { crash::RunStart(At(tree), r); };
+    };
+    const Outcome unkilled = RunToEnd(start(restart_));
+    const int64_t delay = std::uniform_int_distribution<int64_t>(0, unkilled.micros + 1)(random_);
+    const Outcome killed = RunKilled(start(real_), delay);
+    ++startsKilled_;
+    return "; the next start killed " + std::to_string(delay) + " us into " + std::to_string(unkilled.micros) +
+           " us" + (killed.finished ? " (it had finished)" : "");
+  }
+
   bool Round() {
     const Operation operation = Draw();
     const uint64_t seed = random_();
@@ -420,10 +437,13 @@ class Run {
     const int64_t delay =
         std::uniform_int_distribution<int64_t>(0, unkilled.micros + unkilled.micros / 20 + 1)(random_);
     const Outcome killed = RunKilled(body(real_), delay);
-    if (!killed.finished) ++tally.killed;
+    std::string where = unkilled.result + "; killed " + std::to_string(delay) + " us into " +
+                        std::to_string(unkilled.micros) + " us" + (killed.finished ? " (it had finished)" : "");
+    if (!killed.finished) {
+      ++tally.killed;
+      if (random_() % kStartKilledOneIn == 0) where += KillTheNextStart();
+    }
     const Checked now = Check(At(real_));
-    const std::string where = unkilled.result + "; killed " + std::to_string(delay) + " us into " +
-                              std::to_string(unkilled.micros) + " us" + (killed.finished ? " (it had finished)" : "");
     const std::string fault = Judge(current_, after, now, killed, unkilled);
     if (options_.verbose) {
       const char* found = now.files == current_.files ? "as before" : now.files == after.files ? "as after" : "mixed";
@@ -585,7 +605,7 @@ class Run {
   void Summary() const {
     Tally all;
     for (const auto& [name, tally] : tallies_) {
-      std::printf("  %-13s %4d rounds, %4d killed before it ended, %d faults\n", name.c_str(), tally.rounds,
+      std::printf("  %-22s %4d rounds, %4d killed before it ended, %d faults\n", name.c_str(), tally.rounds,
                   tally.killed, tally.faults);
       all.rounds += tally.rounds;
       all.killed += tally.killed;
@@ -598,20 +618,22 @@ class Run {
       std::printf("  of the %d databases our reader refused, Palm::PDB refused %d\n", perlAgreed_ + perlDisagreed_,
                   perlAgreed_);
     }
-    std::printf("crashdriver: seed %llu, %d rounds, %d killed in the middle of an operation, %d databases read "
-                "by Palm::PDB, %d faults\n",
-                static_cast<unsigned long long>(options_.seed), all.rounds, all.killed, perlReadCount_, failures_);
+    std::printf("crashdriver: seed %llu, %d rounds, %d killed in the middle of an operation and %d of them in the "
+                "next start too, %d databases read by Palm::PDB, %d faults\n",
+                static_cast<unsigned long long>(options_.seed), all.rounds, all.killed, startsKilled_, perlReadCount_,
+                failures_);
   }
 
   const Options& options_;
   std::mt19937_64 random_;
   std::vector<int> weights_;
-  crash::Tree real_, copy_, before_, peer_;
+  crash::Tree real_, copy_, before_, restart_, peer_;
   fs::path batch_;
   int64_t clock_ = kFirstMoment;
   int round_ = 0;
   int failures_ = 0;
   int perlReadCount_ = 0;
+  int startsKilled_ = 0;
   int perlAgreed_ = 0, perlDisagreed_ = 0;
   std::map<std::string, int> leftovers_;  // scratch file: the kills that left it
   Checked current_;

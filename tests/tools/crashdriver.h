@@ -17,6 +17,9 @@ enum class Operation {
   kTap,
   kSaveEntry,
   kDeleteEntry,
+  kRestartLast,
+  kRemapAccount,
+  kDeleteAccountEntries,
   kPurge,
   kQuickList,
   kBackup,
@@ -56,6 +59,9 @@ struct Start {
 // Every child ends with _exit and never returns.
 [[noreturn]] void RunOperation(const Start& start, Operation operation, uint64_t seed, int report);
 [[noreturn]] void RunCheck(const Start& start, int report);
+// Only the opens of the program's start, which finish or undo what a kill
+// left; writes "S" before them and "D" after, as an operation child does.
+[[noreturn]] void RunStart(const Start& start, int report);
 // A device filled as after weeks of use: accounts, a log of `days` days
 // ending before the start's clock, both quick lists, a backup.
 [[noreturn]] void RunSetUp(const Start& start, int accounts, int days, uint64_t seed, int report);

@@ -66,6 +66,10 @@ void Send(int report, const std::string& line) {
   _exit(0);
 }
 
+int64_t MicrosSince(std::chrono::steady_clock::time_point began) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+}
+
 // Every question gets its first button: Continue, OK, Import.
 int32_t FirstButton(const ResAlert&) { return 0; }
 
@@ -193,6 +197,45 @@ std::string DeleteEntry(Random& random) {
   return "delete " + std::to_string(k) + ": " + std::to_string(LOG_DeleteEntry(k));
 }
 
+std::string RestartLast(Random&) {
+  LOG_RestartLast();
+  return "restart: " + std::to_string(LogCount()) + " records";
+}
+
+uint32_t RandomAccountId(Random& random) { return AccountIdAt(int32_t(random.Between(0, ACCT_Count() - 1))); }
+
+// Every entry of one account given to another, as when two accounts
+// become one.
+std::string RemapAccount(Random& random) {
+  const uint32_t from = RandomAccountId(random), to = RandomAccountId(random);
+  return "remap " + std::to_string(from) + " to " + std::to_string(to) + ": " +
+         std::to_string(LOG_RemapAccount(from, to));
+}
+
+int32_t EntriesOf(uint32_t accountId) {
+  FileRef* log = nullptr;
+  if (LOG_Open(&log) != 0) return 0;
+  int32_t entries = 0;
+  for (int32_t index = 0; index < DB_NumRecords(log); ++index) {
+    uint32_t found = 0;
+    if (LOG_ReadTimes(log, index, nullptr, &found) == 0 && found == accountId) ++entries;
+  }
+  LOG_Close(&log);
+  return entries;
+}
+
+// One deletion after another in one operation; an account with many
+// entries is spared, so that the log keeps its size over a run.
+std::string DeleteAccountEntries(Random& random) {
+  constexpr int32_t kMostEntries = 40;
+  const uint32_t account = RandomAccountId(random);
+  const int32_t entries = EntriesOf(account);
+  if (entries > kMostEntries) return "delete entries of " + std::to_string(account) + ": spared, " +
+                                     std::to_string(entries) + " entries";
+  return "delete " + std::to_string(entries) + " entries of " + std::to_string(account) + ": " +
+         std::to_string(LOG_DeleteAccountEntries(account));
+}
+
 // Days chosen so that the purge takes the oldest twentieth of the log, and
 // nothing once the log has grown short.
 std::string Purge(Random&) {
@@ -237,6 +280,9 @@ std::string Perform(Operation operation, Random& random) {
     case Operation::kTap: return Tap(random);
     case Operation::kSaveEntry: return SaveEntry(random);
     case Operation::kDeleteEntry: return DeleteEntry(random);
+    case Operation::kRestartLast: return RestartLast(random);
+    case Operation::kRemapAccount: return RemapAccount(random);
+    case Operation::kDeleteAccountEntries: return DeleteAccountEntries(random);
     case Operation::kPurge: return Purge(random);
     case Operation::kQuickList: return QuickList(random);
     case Operation::kBackup: return Backup(random);
@@ -374,19 +420,21 @@ void CheckVolume(VolumeIndex volume, const std::string& root, const std::string&
 
 // What the program's start and its first screens open, for update, so
 // that whatever an open finishes or undoes is done before the files are
-// read.
-void OpenAsTheProgramDoes(int report) {
+// read. The fault lines of those that fail.
+std::vector<std::string> OpenAsTheProgramDoes() {
+  std::vector<std::string> faults;
   FileRef* file = nullptr;
-  if (ACCT_Open(&file) != 0) Send(report, "X\taccounts\tthe account database cannot be opened");
+  if (ACCT_Open(&file) != 0) faults.push_back("X\taccounts\tthe account database cannot be opened");
   FILE_Close(&file);
-  if (LOG_Open(&file) != 0) Send(report, "X\tlog\tthe log cannot be opened");
+  if (LOG_Open(&file) != 0) faults.push_back("X\tlog\tthe log cannot be opened");
   LOG_Close(&file);
   for (const QuickListKind kind : {QLIST_NOTES, QLIST_CODES}) {
     if (QLIST_Open(kind, &file) != 0) {
-      Send(report, "X\tquick list " + std::to_string(kind) + "\tthe list cannot be opened");
+      faults.push_back("X\tquick list " + std::to_string(kind) + "\tthe list cannot be opened");
     }
     FILE_Close(&file);
   }
+  return faults;
 }
 
 }  // namespace
@@ -397,17 +445,23 @@ void OpenAsTheProgramDoes(int report) {
   Send(report, "S");
   const auto began = std::chrono::steady_clock::now();
   const std::string result = Perform(operation, random);
-  const auto took =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
-  End(report, "D\t" + std::to_string(took) + "\t" + result);
+  End(report, "D\t" + std::to_string(MicrosSince(began)) + "\t" + result);
 }
 
 [[noreturn]] void RunCheck(const Start& start, int report) {
   StartLibrary(start, report);
-  OpenAsTheProgramDoes(report);
+  for (const std::string& fault : OpenAsTheProgramDoes()) Send(report, fault);
   CheckVolume(kDataVolume, start.tree.data, kProgramFolderName, "data", report);
   CheckVolume(kCardVolume, start.tree.card, "", "card", report);
   End(report, "");
+}
+
+[[noreturn]] void RunStart(const Start& start, int report) {
+  StartLibrary(start, report);
+  Send(report, "S");
+  const auto began = std::chrono::steady_clock::now();
+  const size_t faults = OpenAsTheProgramDoes().size();
+  End(report, "D\t" + std::to_string(MicrosSince(began)) + "\tstarted, " + std::to_string(faults) + " opens failed");
 }
 
 [[noreturn]] void RunSetUp(const Start& start, int accounts, int days, uint64_t seed, int report) {
@@ -463,6 +517,8 @@ const std::vector<OperationKind>& Operations() {
   static const std::vector<OperationKind> kinds = {
       {Operation::kAccountAdd, "account-add", 3}, {Operation::kTap, "tap", 4},
       {Operation::kSaveEntry, "save-entry", 3},   {Operation::kDeleteEntry, "delete-entry", 2},
+      {Operation::kRestartLast, "restart-last", 1}, {Operation::kRemapAccount, "remap-account", 1},
+      {Operation::kDeleteAccountEntries, "delete-account-entries", 1},
       {Operation::kPurge, "purge", 1},            {Operation::kQuickList, "quick-list", 1},
       {Operation::kBackup, "backup", 1},          {Operation::kRestore, "restore", 1},
       {Operation::kSync, "sync", 2},
