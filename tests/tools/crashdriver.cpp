@@ -242,10 +242,20 @@ Outcome RunKilled(const std::function<void(int)>& body, int64_t delay) {
 // ---------------------------------------------------------------------------
 // What a check child read
 
+// A database: the digest that Perl computes too, a digest of the header's
+// and the records' attributes, the record count, the name in its header and
+// its type and creator. Any other file: a CRC of its bytes and its size.
 struct FileState {
-  std::string kind;  // "F" a sound database, "R" another file
-  std::string value;  // digests and counts
+  bool database = false;
+  std::vector<std::string> fields;
   bool operator==(const FileState&) const = default;
+
+  const std::string& Digest() const { return fields[0]; }
+  std::string Text() const {
+    if (!database) return "file of " + fields[1] + " bytes, CRC " + fields[0];
+    return "database '" + fields[3] + "' " + fields[4] + " of " + fields[2] + " records, digest " + fields[0] +
+           ", attributes " + fields[1];
+  }
 };
 
 struct Fault {
@@ -282,10 +292,8 @@ Checked Check(const crash::Start& start) {
   while (const auto line = lines.Next()) {
     const std::vector<std::string> fields = Fields(*line);
     if (fields.size() >= 3 && fields[0] == "X") checked.faults.push_back({fields[1], fields[2]});
-    if (fields.size() >= 4 && (fields[0] == "F" || fields[0] == "R")) {
-      std::string value = fields[2];
-      for (size_t k = 3; k < fields.size(); ++k) value += " " + fields[k];
-      checked.files[fields[1]] = {fields[0], value};
+    if ((fields.size() == 7 && fields[0] == "F") || (fields.size() == 4 && fields[0] == "R")) {
+      checked.files[fields[1]] = {fields[0] == "F", {fields.begin() + 2, fields.end()}};
     }
     if (fields.size() >= 2 && fields[0] == "E") checked.error = fields[1];
   }
@@ -298,7 +306,7 @@ Checked Check(const crash::Start& start) {
 
 std::string Describe(const std::optional<FileState>& state) {
   if (!state) return "absent";
-  return (state->kind == "F" ? "database " : "file ") + state->value;
+  return state->Text();
 }
 
 std::optional<FileState> Find(const Checked& checked, const std::string& path) {
@@ -519,9 +527,9 @@ class Run {
       }
     };
     for (const auto& [path, file] : now.files) {
-      if (file.kind != "F" || perlRead_[path] == file.value) continue;
-      perlRead_[path] = file.value;
-      take(path, file.value.substr(0, file.value.find(' ')));
+      if (!file.database || perlRead_[path] == file.fields) continue;
+      perlRead_[path] = file.fields;
+      take(path, file.Digest());
     }
     for (const Fault& fault : now.faults) {
       if (fault.path.starts_with("data/") || fault.path.starts_with("card/")) {
@@ -638,7 +646,7 @@ class Run {
   std::map<std::string, int> leftovers_;  // scratch file: the kills that left it
   Checked current_;
   std::map<std::string, Tally> tallies_;
-  std::map<std::string, std::string> perlRead_;   // path: the state Perl last read or will read
+  std::map<std::string, std::vector<std::string>> perlRead_;  // path: the state Perl last read or will read
   std::map<std::string, std::string> snapshots_;  // batch path: our digest
   std::map<int, std::string> rounds_;
 };

@@ -53,9 +53,9 @@ struct Start {
 
 // The children's reports, one line each: an operation child writes "S" when
 // it begins the operation and "D <microseconds> <result>" when it returned;
-// a check child writes one line per file ("F path digest attributes count"
-// for a sound database, "R path crc size" for any other file) and "X path
-// fault" for each fault; any child that cannot start writes "E reason".
+// a check child writes one line per file ("F path digest attributes count
+// name type/creator" for a sound database, "R path crc size" for any other
+// file) and "X path fault" for each fault; any child that cannot start writes "E reason".
 // Every child ends with _exit and never returns.
 [[noreturn]] void RunOperation(const Start& start, Operation operation, uint64_t seed, int report);
 [[noreturn]] void RunCheck(const Start& start, int report);

@@ -373,8 +373,15 @@ std::string ReadDatabase(FileRef* file, const std::string& path, const std::stri
     flags += char(recordAttributes);
     previous = std::move(record);
   }
+  std::string codes;
+  PutBig(codes, type, 4);
+  codes += '/';
+  PutBig(codes, creator, 4);
+  // The report is lines of tab-separated fields.
+  std::string shown = name;
+  for (char& c : shown) c = static_cast<unsigned char>(c) < 0x20 ? '?' : c;
   return "F\t" + path + "\t" + Hex(digest) + "\t" + Hex(Crc32(flags.data(), flags.size())) + "\t" +
-         std::to_string(count);
+         std::to_string(count) + "\t" + shown + "\t" + codes;
 }
 
 std::string ReadPlainFile(const fs::path& file, const std::string& path) {
