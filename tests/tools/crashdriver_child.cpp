@@ -3,12 +3,13 @@
 // layer on the real program file, the preferences as the program loads
 // them), then does one thing through the program's own routines and
 // reports it on its pipe.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,7 +45,6 @@ constexpr VolumeIndex kCardVolume = 2;
 constexpr char kProgramFolderName[] = "quillometer";
 constexpr TimeSecs kSecondsPerDay = 86400;
 constexpr uint16_t kFaultSize = 160;
-constexpr size_t kNoteSize = 256;
 
 void Send(int report, const std::string& line) {
   const std::string text = line + "\n";
@@ -133,6 +133,8 @@ uint32_t AccountIdAt(int32_t index) {
   return id;
 }
 
+uint32_t RandomAccountId(Random& random) { return AccountIdAt(int32_t(random.Between(0, ACCT_Count() - 1))); }
+
 int32_t LogCount() {
   FileRef* log = nullptr;
   if (LOG_Open(&log) != 0) return -1;
@@ -174,8 +176,7 @@ std::string SaveEntry(Random& random) {
   TimeSecs next = 0;
   LOG_ReadEntry(log, k, &entry, nullptr, 0);
   LOG_ReadTimes(log, k + 1, &next, nullptr);
-  const uint32_t account = entry.accountId != LOG_STOP ? entry.accountId
-                                                        : AccountIdAt(int32_t(random.Between(0, ACCT_Count() - 1)));
+  const uint32_t account = entry.accountId != LOG_STOP ? entry.accountId : RandomAccountId(random);
   const TimeSecs span = next > entry.startTime ? next - entry.startTime : 60;
   const TimeSecs start = entry.startTime + TimeSecs(random.Between(0, span / 2));
   const TimeSecs end = start + TimeSecs(random.Between(0, span));
@@ -201,8 +202,6 @@ std::string RestartLast(Random&) {
   LOG_RestartLast();
   return "restart: " + std::to_string(LogCount()) + " records";
 }
-
-uint32_t RandomAccountId(Random& random) { return AccountIdAt(int32_t(random.Between(0, ACCT_Count() - 1))); }
 
 // Every entry of one account given to another, as when two accounts
 // become one.
@@ -332,6 +331,30 @@ Order OrderOf(const std::string& fileName) {
   return Order::kNone;
 }
 
+// What puts a record out of its database's order after the one ahead of
+// it; "" when it is in order.
+std::string OrderFault(Order order, uint16_t index, const std::string& previous, const std::string& record) {
+  if (order == Order::kLog && StartOf(record) < StartOf(previous)) {
+    return "not sorted: record " + std::to_string(index) + " starts before the one ahead of it";
+  }
+  if (order == Order::kAccounts && !NamesInOrder(NameOf(previous), NameOf(record))) {
+    return "not sorted: account '" + NameOf(record) + "' (record " + std::to_string(index) + ") after '" +
+           NameOf(previous) + "'";
+  }
+  return "";
+}
+
+// The name in a line of tab-separated fields, and the type and creator.
+std::string Shown(const char* name, FourCharCode type, FourCharCode creator) {
+  std::string shown = name;
+  for (char& c : shown) c = static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  shown += '\t';
+  PutBig(shown, type, 4);
+  shown += '/';
+  PutBig(shown, creator, 4);
+  return shown;
+}
+
 // "F" or "X" for a file our reader knows as a database.
 std::string ReadDatabase(FileRef* file, const std::string& path, const std::string& fileName) {
   char fault[kFaultSize] = "";
@@ -359,12 +382,8 @@ std::string ReadDatabase(FileRef* file, const std::string& path, const std::stri
     if (size > 0 && DB_ReadRecord(file, index, 0, size, record.data()) != ERR_NONE) {
       return "X\t" + path + "\trecord " + std::to_string(index) + " cannot be read";
     }
-    if (index > 0 && order == Order::kLog && StartOf(record) < StartOf(previous)) {
-      return "X\t" + path + "\tnot sorted: record " + std::to_string(index) + " starts before the one ahead of it";
-    }
-    if (index > 0 && order == Order::kAccounts && !NamesInOrder(NameOf(previous), NameOf(record))) {
-      return "X\t" + path + "\tnot sorted: account '" + NameOf(record) + "' (record " + std::to_string(index) +
-             ") after '" + NameOf(previous) + "'";
+    if (const std::string fault = index > 0 ? OrderFault(order, index, previous, record) : ""; !fault.empty()) {
+      return "X\t" + path + "\t" + fault;
     }
     std::string sizeBytes;
     PutBig(sizeBytes, uint32_t(record.size()), 4);
@@ -373,15 +392,8 @@ std::string ReadDatabase(FileRef* file, const std::string& path, const std::stri
     flags += char(recordAttributes);
     previous = std::move(record);
   }
-  std::string codes;
-  PutBig(codes, type, 4);
-  codes += '/';
-  PutBig(codes, creator, 4);
-  // The report is lines of tab-separated fields.
-  std::string shown = name;
-  for (char& c : shown) c = static_cast<unsigned char>(c) < 0x20 ? '?' : c;
   return "F\t" + path + "\t" + Hex(digest) + "\t" + Hex(Crc32(flags.data(), flags.size())) + "\t" +
-         std::to_string(count) + "\t" + shown + "\t" + codes;
+         std::to_string(count) + "\t" + Shown(name, type, creator);
 }
 
 std::string ReadPlainFile(const fs::path& file, const std::string& path) {
