@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Hundreds of kills (SIGKILL) at random moments of the program's own
 # operations on one data folder and its card (account add, taps, entry save
-# and delete, purge, quick lists, backup, restore, card sync); after each,
+# and delete, restart, an account's entries given to another or deleted,
+# purge, quick lists, backup, restore, card sync); after each,
 # the next start must find every database sound, in order and either as
 # before the operation or as after it, by our reader and by Perl's
 # Palm::PDB. tests/tools/crashdriver does the work and names the seed and

@@ -2,11 +2,14 @@
 // checks what each kill leaves.
 //
 // Each round draws an operation (account add, tap, entry save and delete,
-// purge, quick list, backup, restore, card sync), runs it once unkilled on
-// a copy of the data to learn what it does and how long it takes, then on
-// the data itself in a child killed with SIGKILL after a random number of
-// microseconds of it. A fresh child then opens the databases as the next
-// start would and reads every file of the data folder and the card. Every
+// restart, an account's entries given to another or deleted, purge, quick
+// list, backup, restore, card sync with a second device), runs it once
+// unkilled on a copy of the data to learn what it does and how long it
+// takes, then on the data itself in a child killed with SIGKILL after a
+// random number of microseconds of it; after one kill in four the next
+// start is killed too while its opens settle what the kill left. A fresh
+// child then opens the databases as the next start would and reads every
+// file of the data folder and the card. Every
 // file that the unkilled copy keeps must be sound, in its order and either
 // as it was before the operation or as the copy left it, and exactly as the
 // copy when the killed child had finished; any other file is a scratch file
