@@ -108,7 +108,27 @@ bool FILE_ChangeBegin(FileRef& file) {
     PLAT_FileClose(lock);
     return false;
   }
-  *change = FileChange{true, followLinks, lock, FILE_PathHash(file.path), {}};
+  *change = FileChange{true, followLinks, false, lock, FILE_PathHash(file.path), {}};
+  STR_Copy(change->path, file.path);
+  return true;
+}
+
+bool FILE_ChangeBeginNew(FileRef& file) {
+  FileState* state = file.state;
+  FileChange* change = state ? FreeSlot(*state) : nullptr;
+  char scratchPath[FILE_PATH_MAX + 1];
+  if (!change || !FILE_ScratchPath(file.path, scratchPath, sizeof scratchPath)) return false;
+  const bool followLinks = !FILE_OnSharedVolume(file.volume);
+  const FileWidePath scratch = FILE_Widen(scratchPath);
+  const PlatFile lock = PLAT_ScratchCreate(scratch.text, followLinks);
+  if (lock == PLAT_FILE_NONE) return false;
+  file.handle = PLAT_FileOpen(scratch.text, FILE_PLATFORM_MODES[file.mode], followLinks);
+  if (file.handle == PLAT_FILE_NONE) {
+    PLAT_ScratchRemove(scratch.text, followLinks);
+    PLAT_FileClose(lock);
+    return false;
+  }
+  *change = FileChange{true, followLinks, true, lock, FILE_PathHash(file.path), {}};
   STR_Copy(change->path, file.path);
   return true;
 }
@@ -127,6 +147,12 @@ ErrCode FILE_ChangeCommit(FileState& state, FileChange& change) {
 }
 
 void FILE_ChangeAbandon(FileState& state, FileChange& change) {
+  // A file that did not exist yet goes back to being new and empty.
+  if (change.created) {
+    PLAT_FileSetSize(change.scratch, 0);
+    ForEachViewOn(state, change.path, [](FileRef& view) { FILE_ForgetContent(view); });
+    return;
+  }
   const FileWidePath path = FILE_Widen(change.path);
   ForEachViewOn(state, change.path, [&](FileRef& view) {
     PLAT_FileClose(view.handle);

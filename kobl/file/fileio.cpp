@@ -253,7 +253,13 @@ ErrCode OpenPlatformFile(FileState& state, FileRef& file, const char* directory,
   } else if (mode == FILE_MODE_UPDATE) {
     FILE_ChangeRecover(file);
   }
-  file.handle = PLAT_FileOpen(FILE_Widen(served).text, FILE_PLATFORM_MODES[mode], !FILE_OnSharedVolume(file.volume));
+  const bool created = mode == FILE_MODE_UPDATE && !FILE_ChangeOf(state, file.path) &&
+                       !PLAT_PathInfo(FILE_Widen(file.path).text, nullptr);
+  if (created) {
+    if (!FILE_ChangeBeginNew(file)) return ERR_FILE_OPEN;
+  } else {
+    file.handle = PLAT_FileOpen(FILE_Widen(served).text, FILE_PLATFORM_MODES[mode], !FILE_OnSharedVolume(file.volume));
+  }
   if (file.handle == PLAT_FILE_NONE) return ERR_FILE_OPEN;
   file.length = FitsOrUnknown(PLAT_FileLength(file.handle));
   file.pathHash = FILE_PathHash(file.path);

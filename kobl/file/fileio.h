@@ -140,7 +140,8 @@ ErrCode FILE_Rename(VolumeIndex volume, const char* directory, const char* name,
 // Gives the file the new name, replacing a file of that name in one step:
 // the new name never stands empty, and a kill or a power cut leaves it on
 // the old file or on the renamed one. The renamed file's bytes reach the
-// storage first, the folder's entries after.
+// storage first, the folder's entries after. Unlike FILE_Rename it leaves a
+// database's inner name as it is, so that the rename stays one step.
 ErrCode FILE_Replace(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
                      const char* newName);
 ErrCode FILE_MakeDir(VolumeIndex volume, const char* directory, const char* name);

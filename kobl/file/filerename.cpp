@@ -100,8 +100,10 @@ using PlatformRename = bool (*)(const PlatChar* from, const PlatChar* to, bool f
 
 bool RenameKeepingTarget(const PlatChar* from, const PlatChar* to, bool) { return PLAT_FileRename(from, to); }
 
-ErrCode RenameWith(PlatformRename rename, VolumeIndex volume, const char* directory, const char* name,
-                   const char* newDirectory, const char* newName) {
+// With innerNameFollows, a database whose inner name follows its file name
+// is renamed inside as well, one write after the rename.
+ErrCode RenameWith(PlatformRename rename, bool innerNameFollows, VolumeIndex volume, const char* directory,
+                   const char* name, const char* newDirectory, const char* newName) {
   FileState* state = FILE_StateFind();
   if (!state) return ERR_FILE_NOT_STARTED;
   if (!FILE_VolumeEntry(*state, volume)) return ERR_FILE_BAD_VOLUME;
@@ -110,7 +112,7 @@ ErrCode RenameWith(PlatformRename rename, VolumeIndex volume, const char* direct
   if (volume == FILE_RAM_DISK) return RenameOnRamDisk(*state, name, newName);
   FILE_ChangeSettle(volume, directory, name);
   FILE_ChangeSettle(volume, newDirectory, newName);
-  const bool innerNameFollows = InnerNameFollowsFileName(volume, directory, name, newName);
+  const bool renameInside = innerNameFollows && InnerNameFollowsFileName(volume, directory, name, newName);
   char from[FILE_PATH_MAX + 1];
   char to[FILE_PATH_MAX + 1];
   if (FILE_PlatformPath(volume, from, directory, name) != ERR_NONE ||
@@ -118,7 +120,7 @@ ErrCode RenameWith(PlatformRename rename, VolumeIndex volume, const char* direct
       !rename(FILE_Widen(from).text, FILE_Widen(to).text, !FILE_OnSharedVolume(volume))) {
     return ERR_FILE_FAILED;
   }
-  if (innerNameFollows) SetInnerName(volume, newDirectory, newName);
+  if (renameInside) SetInnerName(volume, newDirectory, newName);
   return ERR_NONE;
 }
 
@@ -126,10 +128,12 @@ ErrCode RenameWith(PlatformRename rename, VolumeIndex volume, const char* direct
 
 ErrCode FILE_Rename(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
                     const char* newName) {
-  return RenameWith(RenameKeepingTarget, volume, directory, name, newDirectory, newName);
+  return RenameWith(RenameKeepingTarget, true, volume, directory, name, newDirectory, newName);
 }
 
 ErrCode FILE_Replace(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
                      const char* newName) {
-  return RenameWith(PLAT_FileReplace, volume, directory, name, newDirectory, newName);
+  // One step, so the inner name stays: a second write would leave a file
+  // that a kill caught between the two neither as it was nor as it is after.
+  return RenameWith(PLAT_FileReplace, false, volume, directory, name, newDirectory, newName);
 }

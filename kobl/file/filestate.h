@@ -60,14 +60,16 @@ struct FileDbCaches {
 // change copies it to a locked scratch file beside it, every object open
 // on it then works on the copy, and the commit renames the copy over it
 // (filechange.cpp). At most one change per file, and only while an object
-// opened for update is open on it, so there are no more than open slots.
-constexpr size_t FILE_CHANGE_SLOTS = FILE_OPEN_SLOTS;
+// opened for update is open on it; a volume rescan frees the open slots
+// while their files stay open, so there may be a few more than the slots.
+constexpr size_t FILE_CHANGE_SLOTS = 4 * FILE_OPEN_SLOTS;
 constexpr PlatOpenMode FILE_PLATFORM_MODES[] = {PLAT_OPEN_READ, PLAT_OPEN_WRITE, PLAT_OPEN_UPDATE, PLAT_OPEN_UPDATE};
 constexpr char FILE_SCRATCH_SUFFIX[] = ".saving";
 
 struct FileChange {
   bool active;
   bool followLinks;  // false on the card
+  bool created;      // the file did not exist: the change creates it
   PlatFile scratch;  // holds the scratch file's lock while the change lasts
   uint32_t pathHash;
   char path[FILE_PATH_MAX + 1];  // the platform path of the file changed
@@ -203,6 +205,11 @@ FileChange* FILE_ChangeOf(FileState& state, const char* path);
 // cannot be made, another process is changing the file, or another
 // program put a different file under its name since it was opened.
 bool FILE_ChangeBegin(FileRef& file);
+// Opening a missing file for update starts its change at once, on an empty
+// scratch file, so that the file appears under its name only whole (a kill
+// before the first commit leaves no empty file in its place). False when
+// the scratch file cannot be made.
+bool FILE_ChangeBeginNew(FileRef& file);
 // The change reaches the file: the copy is flushed and renamed over it.
 // When it cannot, the file stays as it was before the change and every
 // object open on it sees it so again.

@@ -104,6 +104,28 @@ TEST_F(FileChangeTest, AFileOpenedToBeChangedInPlaceTakesEachWriteAtOnce) {
   FILE_Close(&file);
 }
 
+TEST_F(FileChangeTest, AFileOpenedForUpdateThatDidNotExistAppearsOnlyWhole) {
+  const fs::path fresh = ProgramFolder() / "fresh.dat";
+  FileRef* file = Open("fresh.dat", FILE_MODE_UPDATE);
+  EXPECT_FALSE(fs::exists(fresh));
+  ASSERT_TRUE(WriteAt(file, 0, "first"));
+  FILE_Abandon(file);
+  EXPECT_EQ(FILE_Size(file), 0) << "abandoned, it is new and empty again";
+  ASSERT_TRUE(WriteAt(file, 0, "whole"));
+  EXPECT_FALSE(fs::exists(fresh));
+  FILE_Close(&file);
+  EXPECT_EQ(ReadFile(fresh), "whole");
+
+  const pid_t child = fork();
+  if (child == 0) {
+    FileRef* killed = nullptr;
+    if (FILE_Open(&killed, 0, "!", "killed.dat", FILE_MODE_UPDATE) == ERR_NONE) WriteAt(killed, 0, "half");
+    kill(getpid(), SIGKILL);
+  }
+  waitpid(child, nullptr, 0);
+  EXPECT_FALSE(fs::exists(ProgramFolder() / "killed.dat")) << "no empty file stands in its place";
+}
+
 TEST_F(FileChangeTest, TheLastObjectOpenedForUpdateCommitsWhenItCloses) {
   FileRef* first = Open(kName, FILE_MODE_UPDATE);
   FileRef* second = Open(kName, FILE_MODE_UPDATE);
