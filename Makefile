@@ -35,7 +35,8 @@ bench: deps
 # Each fuzz target runs FUZZ_SECONDS on a corpus that grows in the fuzz
 # tree, started from its seeds: tests/fuzz/seeds/<target>/ and, for the
 # resource stream, the shipped resources. A target takes inputs up to twice
-# its largest seed (at least 4 KiB), so that every seed is seen whole.
+# its largest seed (at least 4 KiB), so that every seed is seen whole. An
+# input that fails is kept as $(FUZZ_BUILD)/<target>-crash-<hash>.
 fuzz: deps
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQLM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers rescomp
@@ -48,7 +49,7 @@ fuzz: deps
 	  largest=$$(find $$seeds -type f -printf '%s\n' | sort -n | tail -n 1); \
 	  limit=$$(( 2 * $${largest:-0} > 4096 ? 2 * $${largest:-0} : 4096 )); \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s, inputs up to $$limit bytes"; \
-	  $$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=$$limit -timeout=10 -print_final_stats=1 $$corpus $$seeds >$(FUZZ_BUILD)/$$name.log 2>&1 \
+	  $$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=$$limit -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$name- $$corpus $$seeds >$(FUZZ_BUILD)/$$name.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$name.log; exit 1; }; \
 	  grep -E "^stat::number_of_executed_units|^Done" $(FUZZ_BUILD)/$$name.log; \
 	done
