@@ -17,7 +17,9 @@
 #include "machine/memory.h"
 #include "plat/platform.h"
 
-// The fuzzing process's own folder, made once; its data folder is volume 0.
+// The fuzzing process's own folder, made once and removed when the process
+// ends normally (one that fails leaves it to be looked at); its data
+// folder is volume 0.
 inline const std::string& FuzzFolder() {
   static const std::string folder = [] {
     char pattern[] = "/tmp/quillometer-fuzz-XXXXXX";
@@ -25,6 +27,11 @@ inline const std::string& FuzzFolder() {
     if (!made) std::abort();
     return std::string(made);
   }();
+  static const bool removedAtExit = std::atexit([] {
+    std::error_code error;
+    std::filesystem::remove_all(FuzzFolder(), error);
+  }) == 0;
+  (void)removedAtExit;
   return folder;
 }
 
