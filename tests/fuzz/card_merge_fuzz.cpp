@@ -8,7 +8,8 @@
 // The input: a control part, then files, each part beginning with the
 // marker "%QLMFILE". Control: the kind of database, the flags, then the
 // answers, taken in turn for every question. A file part: its slot (one of
-// kSlots, the byte modulo their count), then its bytes.
+// kSlots, the byte modulo their count), for the slots with a name from the
+// card the name and a line feed, then its bytes.
 //
 // After each run (and a second run when the flags ask for one) the local
 // database still passes DB_Check, is as sorted as it was, holds as many
@@ -59,13 +60,14 @@ constexpr std::array<Kind, 3> kKinds = {{
 }};
 
 // Where a file of the input goes: the local folder, or a folder of the
-// sync root; "*" stands for the database's file name.
+// sync root; "*" stands for the database's file name, "@" for the name the
+// part gives.
 struct Slot {
   bool local;
   const char* folder;
   const char* name;
 };
-constexpr std::array<Slot, 14> kSlots = {{
+constexpr std::array<Slot, 18> kSlots = {{
     {true, "", "*"},
     {false, "bravo/", "*"},                            // an export
     {false, "bravo/", "Quillometer_SyncTime.PDB"},     // its sync time
@@ -80,12 +82,16 @@ constexpr std::array<Slot, 14> kSlots = {{
     {false, "charlie/", "Quillometer_SyncTime.PDB"},
     {false, "alpha/charlie/", "*"},
     {false, "alpha/charlie/", "Quillometer_SyncTime.PDB"},
+    {false, "bravo/", "@"},  // a file of any name in another device's folder
+    {false, "alpha/", "@"},  // and in mine
+    {false, "@", "*"},       // a device folder of any name
+    {false, "@", "Quillometer_SyncTime.PDB"},
 }};
 
 enum Flags : uint8_t {
   kTwoRuns = 0x01,
   kAsks = 0x02,      // a decision callback; without one the defaults stand
-  kImports = 0x04,   // the import callback takes kImported
+  kImports = 0x04,   // the import callback takes every file it is offered
   kNoArchive = 0x08, // the close without archive and imports, as before exit
   kProgress = 0x10,
 };
@@ -120,13 +126,40 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder) {
   return files;
 }
 
+struct CardFile {
+  std::string name;  // for the slots that take one
+  std::string_view bytes;
+};
+
 // The input taken apart.
 struct Scenario {
   const Kind* kind = &kKinds[0];
   uint8_t flags = 0;
   std::string answers;
-  std::map<size_t, std::string_view> files;  // by slot
+  std::map<size_t, CardFile> files;  // by slot
 };
+
+bool TakesName(const Slot& slot) { return slot.folder[0] == '@' || slot.name[0] == '@'; }
+
+// A name this file system can hold as one entry of a folder.
+bool IsEntryName(std::string_view name) {
+  return !name.empty() && name.size() <= 100 && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// A file part; false when its name cannot be made here.
+bool TakeFile(std::string_view part, Scenario* scenario) {
+  const size_t slot = uint8_t(part[0]) % kSlots.size();
+  CardFile file{"", part.substr(1)};
+  if (TakesName(kSlots[slot])) {
+    const size_t end = file.bytes.find('\n');
+    if (end == std::string_view::npos || !IsEntryName(file.bytes.substr(0, end))) return false;
+    file.name = std::string(file.bytes.substr(0, end));
+    file.bytes = file.bytes.substr(end + 1);
+  }
+  scenario->files[slot] = file;
+  return true;
+}
 
 Scenario Parse(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -143,27 +176,30 @@ Scenario Parse(const uint8_t* data, size_t size) {
   if (control.size() > 1) scenario.flags = uint8_t(control[1]);
   if (control.size() > 2) scenario.answers = std::string(control.substr(2));
   for (size_t k = 1; k < parts.size(); ++k) {
-    if (!parts[k].empty()) scenario.files[uint8_t(parts[k][0]) % kSlots.size()] = parts[k].substr(1);
+    if (!parts[k].empty()) TakeFile(parts[k], &scenario);
   }
   return scenario;
 }
 
-fs::path PathOf(const Slot& slot, const Kind& kind) {
-  const std::string name = std::string(slot.name) == "*" ? kind.fileName : slot.name;
-  return fs::path(slot.local ? LocalFolder() : SyncRoot() + slot.folder) / name;
+fs::path PathOf(const Slot& slot, const CardFile& file, const Kind& kind) {
+  const std::string slotName = slot.name;
+  const std::string name = slotName == "*" ? kind.fileName : slotName == "@" ? file.name : slotName;
+  const std::string folder = slot.folder[0] == '@' ? file.name + "/" : slot.folder;
+  return fs::path(slot.local ? LocalFolder() : SyncRoot() + folder) / name;
 }
 
 // ---------------------------------------------------------------------------
 // The local database as the library reads it
 
-FileRef* OpenLocal(const char* name) {
+FileRef* OpenDatabase(const char* name, const std::string& folder) {
   FileRef* file = nullptr;
-  if (FILE_Open(&file, 0, "!", name, FILE_MODE_READ) != ERR_NONE) return nullptr;
+  const std::string directory = ":" + folder;
+  if (FILE_Open(&file, 0, directory.c_str(), name, FILE_MODE_READ) != ERR_NONE) return nullptr;
   return file;
 }
 
-bool IsSound(const char* name) {
-  FileRef* file = OpenLocal(name);
+bool IsSound(const char* name, const std::string& folder = LocalFolder()) {
+  FileRef* file = OpenDatabase(name, folder);
   if (!file) return false;
   char fault[160];
   const bool sound = DB_Check(file, fault, sizeof fault) == ERR_NONE && DB_Identify(file) == DB_KIND_PALM;
@@ -171,9 +207,11 @@ bool IsSound(const char* name) {
   return sound;
 }
 
-std::vector<std::string> RecordsOf(const char* name) {
+// The records of a sound database; none for any other file.
+std::vector<std::string> RecordsOf(const char* name, const std::string& folder = LocalFolder()) {
   std::vector<std::string> records;
-  FileRef* file = OpenLocal(name);
+  if (!IsSound(name, folder)) return records;
+  FileRef* file = OpenDatabase(name, folder);
   if (!file) return records;
   for (uint16_t index = 0; index < DB_NumRecords(file); ++index) {
     std::string bytes(size_t(std::max(DB_RecordSize(file, index), 0)), '\0');
@@ -212,6 +250,7 @@ std::string BuiltInDatabase(const Kind& kind) {
 struct Answers {
   const Scenario* scenario;
   size_t next;
+  std::set<std::string> imported;  // the local names the import callback took
 };
 
 bool ValidPlace(FileRef* database, int32_t index) {
@@ -226,7 +265,7 @@ FourCharCode Decide(FourCharCode code, FileRef* database, int32_t index, FileRef
                    : index != -1) {
     std::abort();
   }
-  if (aboutRecords && std::string_view(userName) != "bravo" && std::string_view(userName) != "charlie") std::abort();
+  if (aboutRecords && (std::string_view(userName) == kMe || !fs::is_directory(SyncRoot() + userName))) std::abort();
   Answers& answers = *reinterpret_cast<Answers*>(data);
   const std::string& script = answers.scenario->answers;
   const uint8_t pick = script.empty() ? 0 : uint8_t(script[answers.next++ % script.size()]);
@@ -235,8 +274,9 @@ FourCharCode Decide(FourCharCode code, FileRef* database, int32_t index, FileRef
 }
 
 int16_t Import(VolumeIndex, const char*, const char* fileName, const char*, uintptr_t data, FourCharCode* type) {
-  const Answers& answers = *reinterpret_cast<const Answers*>(data);
-  if (!(answers.scenario->flags & kImports) || std::string_view(fileName) != kImported) return -1;
+  Answers& answers = *reinterpret_cast<Answers*>(data);
+  if (!(answers.scenario->flags & kImports)) return -1;
+  answers.imported.insert(fileName);
   *type = answers.scenario->kind->type;
   return 0;
 }
@@ -284,17 +324,22 @@ void CheckOtherDevices(const std::map<std::string, std::string>& before) {
   }
 }
 
-void CheckNothingElse(const Kind& kind, bool imported) {
+void CheckNothingElse(const Kind& kind, const std::set<std::string>& imported) {
   const std::set<std::string> top = NamesIn(FuzzFolder());
   const std::set<std::string> allowed = {"data", "documents", "card", "program"};
   if (!std::includes(allowed.begin(), allowed.end(), top.begin(), top.end())) std::abort();
   if (NamesIn(FuzzFolder() + "/data") != std::set<std::string>{"program"}) std::abort();
   if (!NamesIn(FuzzFolder() + "/documents").empty()) std::abort();
   if (NamesIn(FuzzFolder() + "/card") != std::set<std::string>{"CARDSYNC"}) std::abort();
-  std::set<std::string> local = {kind.fileName};
-  if (imported) local.insert(kImported);
-  if (NamesIn(LocalFolder()) != local) std::abort();
-  if (imported && !IsSound(kImported)) std::abort();
+  std::set<std::string> allowedHere = imported;
+  allowedHere.insert(kind.fileName);
+  const std::set<std::string> local = NamesIn(LocalFolder());
+  if (!local.count(kind.fileName) || !std::includes(allowedHere.begin(), allowedHere.end(), local.begin(), local.end())) {
+    std::abort();
+  }
+  for (const std::string& name : local) {
+    if (!IsSound(name.c_str())) std::abort();
+  }
 }
 
 void CheckLocal(const Kind& kind, const std::vector<std::string>& before, bool wasSorted, const RunCounts& counts,
@@ -309,26 +354,20 @@ void CheckLocal(const Kind& kind, const std::vector<std::string>& before, bool w
 }
 
 // The records the local database may come to hold: its own and those of
-// every sound export of another device.
-std::set<std::string> KnownRecords(const Scenario& scenario, const std::vector<std::string>& local) {
+// every other device's export.
+std::set<std::string> KnownRecords(const Kind& kind, const std::vector<std::string>& local) {
   std::set<std::string> known(local.begin(), local.end());
-  for (const size_t slot : {size_t(1), size_t(10)}) {
-    const auto file = scenario.files.find(slot);
-    if (file == scenario.files.end()) continue;
-    const std::string scratch = "Export.PDB";
-    WriteBytes(LocalFolder() + scratch, file->second);
-    if (IsSound(scratch.c_str())) {
-      for (const std::string& record : RecordsOf(scratch.c_str())) known.insert(record);
-    }
-    fs::remove(LocalFolder() + scratch);
+  for (const std::string& device : NamesIn(SyncRoot())) {
+    if (device == kMe) continue;
+    for (const std::string& record : RecordsOf(kind.fileName, SyncRoot() + device + "/")) known.insert(record);
   }
   return known;
 }
 
 void PlaceFiles(const Scenario& scenario) {
   const Kind& kind = *scenario.kind;
-  for (const auto& [slot, bytes] : scenario.files) WriteBytes(PathOf(kSlots[slot], kind), bytes);
-  if (!IsSound(kind.fileName)) WriteBytes(PathOf(kSlots[0], kind), BuiltInDatabase(kind));
+  for (const auto& [slot, file] : scenario.files) WriteBytes(PathOf(kSlots[slot], file, kind), file.bytes);
+  if (!IsSound(kind.fileName)) WriteBytes(PathOf(kSlots[0], CardFile{}, kind), BuiltInDatabase(kind));
 }
 
 // The sync runs at a fixed moment, a second run a minute later.
@@ -349,16 +388,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::map<std::string, std::string> card = FilesBelow(SyncRoot());
   std::vector<std::string> local = RecordsOf(kind.fileName);
   const bool sorted = Sorted(kind, local);
-  const std::set<std::string> known = KnownRecords(scenario, local);
-  Answers answers{&scenario, 0};
-  bool imported = false;
+  const std::set<std::string> known = KnownRecords(kind, local);
+  Answers answers{&scenario, 0, {}};
   for (int run = 0; run < ((scenario.flags & kTwoRuns) ? 2 : 1); ++run) {
     if (run > 0) PLAT_ClockAdvance(60 * 1000);
     const RunCounts counts = RunEngine(scenario, &answers);
     CheckLocal(kind, local, sorted, counts, known);
     CheckOtherDevices(card);
-    imported = imported || counts.imported > 0;
-    CheckNothingElse(kind, imported);
+    if (counts.imported > int32_t(answers.imported.size())) std::abort();
+    CheckNothingElse(kind, answers.imported);
     local = RecordsOf(kind.fileName);
   }
   if (MEM_BlockCount() != blocksBefore) std::abort();

@@ -55,8 +55,9 @@ on alpha "2026-03-04 11:10" tap Eden
 time=Quillometer_SyncTime.PDB
 
 # The input: control bytes (kind, flags, answers), then each file as the
-# marker, its slot and its bytes.
+# marker, its slot (and for some slots a name and a line feed) and its bytes.
 part() { [ -f "$2" ] && { printf '%%QLMFILE'; printf "\\x$(printf %02x "$1")"; cat "$2"; }; return 0; }
+named() { printf '%%QLMFILE'; printf "\\x$(printf %02x "$1")"; printf '%s\n' "$2"; cat "$3"; }
 pack() {
   local kind=$1 db=$2 other=$3
   printf "\\x$(printf %02x "$kind")\\x07\\x01\\x01\\x02\\x01\\x00\\x01"
@@ -83,3 +84,14 @@ pack 1 Quillometer_History.PDB Quillometer_Accounts.PDB >"$out/history"
   part 1 "$card/CARDSYNC/$b/Quillometer_Accounts.PDB"
   part 2 "$card/CARDSYNC/$b/$time"
 } >"$out/first-merge"
+# Names from the card: a device folder of its own name, a database with a
+# blank offered for import, and an export of mine whose name leads out.
+{
+  printf '\x00\x07\x01\x02\x01'
+  part 0 "$work/alpha/quillometer/Quillometer_Accounts.PDB"
+  named 16 'zulu 1' "$card/CARDSYNC/$b/Quillometer_Accounts.PDB"
+  named 17 'zulu 1' "$card/CARDSYNC/$b/$time"
+  named 14 'New Log.PDB' "$card/CARDSYNC/$b/Quillometer_History.PDB"
+  part 2 "$card/CARDSYNC/$b/$time"
+  named 15 'back\..\..\escape.PDB' "$card/CARDSYNC/$a/Quillometer_History.PDB"
+} >"$out/hostile-names"
