@@ -104,9 +104,14 @@ std::string ContentsOf(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A file of the input whose path runs into another file of it (a file
+// where a folder belongs, or the other way round) is left out.
 void WriteBytes(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  FuzzWriteFile(path.string(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  if (fs::is_directory(path, error)) return;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 std::set<std::string> NamesIn(const fs::path& folder) {
@@ -147,18 +152,17 @@ bool IsEntryName(std::string_view name) {
          name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-// A file part; false when its name cannot be made here.
-bool TakeFile(std::string_view part, Scenario* scenario) {
+// A file part; one whose name cannot be made here is left out.
+void TakeFile(std::string_view part, Scenario* scenario) {
   const size_t slot = uint8_t(part[0]) % kSlots.size();
   CardFile file{"", part.substr(1)};
   if (TakesName(kSlots[slot])) {
     const size_t end = file.bytes.find('\n');
-    if (end == std::string_view::npos || !IsEntryName(file.bytes.substr(0, end))) return false;
+    if (end == std::string_view::npos || !IsEntryName(file.bytes.substr(0, end))) return;
     file.name = std::string(file.bytes.substr(0, end));
     file.bytes = file.bytes.substr(end + 1);
   }
   scenario->files[slot] = file;
-  return true;
 }
 
 Scenario Parse(const uint8_t* data, size_t size) {
