@@ -56,42 +56,42 @@ time=Quillometer_SyncTime.PDB
 
 # The input: control bytes (kind, flags, answers), then each file as the
 # marker, its slot (and for some slots a name and a line feed) and its bytes.
-part() { [ -f "$2" ] && { printf '%%QLMFILE'; printf "\\x$(printf %02x "$1")"; cat "$2"; }; return 0; }
+put() { [ -f "$2" ] && { printf '%%QLMFILE'; printf "\\x$(printf %02x "$1")"; cat "$2"; }; return 0; }
 named() { printf '%%QLMFILE'; printf "\\x$(printf %02x "$1")"; printf '%s\n' "$2"; cat "$3"; }
 pack() {
   local kind=$1 db=$2 other=$3
   printf "\\x$(printf %02x "$kind")\\x07\\x01\\x01\\x02\\x01\\x00\\x01"
-  part 0 "$work/alpha/quillometer/$db"
-  part 1 "$card/CARDSYNC/$b/$db"
-  part 2 "$card/CARDSYNC/$b/$time"
-  part 3 "$card/CARDSYNC/$a/$b/$db"
-  part 4 "$card/CARDSYNC/$a/$b/$time"
-  part 5 "$card/CARDSYNC/$a/$db"
-  part 6 "$card/CARDSYNC/$a/$time"
-  part 7 "$card/CARDSYNC/$b/$a/$db"
-  part 8 "$card/CARDSYNC/$b/$other"
-  part 9 "$card/CARDSYNC/$a/$other"
-  part 10 "$card/CARDSYNC/$c/$db"
-  part 11 "$card/CARDSYNC/$c/$time"
-  part 12 "$card/CARDSYNC/$a/$c/$db"
-  part 13 "$card/CARDSYNC/$a/$c/$time"
+  put 0 "$work/alpha/quillometer/$db"
+  put 1 "$card/CARDSYNC/$b/$db"
+  put 2 "$card/CARDSYNC/$b/$time"
+  put 3 "$card/CARDSYNC/$a/$b/$db"
+  put 4 "$card/CARDSYNC/$a/$b/$time"
+  put 5 "$card/CARDSYNC/$a/$db"
+  put 6 "$card/CARDSYNC/$a/$time"
+  put 7 "$card/CARDSYNC/$b/$a/$db"
+  put 8 "$card/CARDSYNC/$b/$other"
+  put 9 "$card/CARDSYNC/$a/$other"
+  put 10 "$card/CARDSYNC/$c/$db"
+  put 11 "$card/CARDSYNC/$c/$time"
+  put 12 "$card/CARDSYNC/$a/$c/$db"
+  put 13 "$card/CARDSYNC/$a/$c/$time"
 }
 pack 0 Quillometer_Accounts.PDB Quillometer_History.PDB >"$out/accounts"
 pack 1 Quillometer_History.PDB Quillometer_Accounts.PDB >"$out/history"
 {
   printf '\x00\x02\x01\x01\x01'
-  part 0 "$work/alpha/quillometer/Quillometer_Accounts.PDB"
-  part 1 "$card/CARDSYNC/$b/Quillometer_Accounts.PDB"
-  part 2 "$card/CARDSYNC/$b/$time"
+  put 0 "$work/alpha/quillometer/Quillometer_Accounts.PDB"
+  put 1 "$card/CARDSYNC/$b/Quillometer_Accounts.PDB"
+  put 2 "$card/CARDSYNC/$b/$time"
 } >"$out/first-merge"
 # Names from the card: a device folder of its own name, a database with a
 # blank offered for import, and an export of mine whose name leads out.
 {
   printf '\x00\x07\x01\x02\x01'
-  part 0 "$work/alpha/quillometer/Quillometer_Accounts.PDB"
+  put 0 "$work/alpha/quillometer/Quillometer_Accounts.PDB"
   named 16 'zulu 1' "$card/CARDSYNC/$b/Quillometer_Accounts.PDB"
   named 17 'zulu 1' "$card/CARDSYNC/$b/$time"
   named 14 'New Log.PDB' "$card/CARDSYNC/$b/Quillometer_History.PDB"
-  part 2 "$card/CARDSYNC/$b/$time"
+  put 2 "$card/CARDSYNC/$b/$time"
   named 15 'back\..\..\escape.PDB' "$card/CARDSYNC/$a/Quillometer_History.PDB"
 } >"$out/hostile-names"
