@@ -33,18 +33,23 @@ bench: deps
 	$(BENCH_BUILD)/tests/benchmarks
 
 # Each fuzz target runs FUZZ_SECONDS on a corpus that grows in the fuzz
-# tree, seeded from tests/fuzz/seeds/<target>/ and, for the resource stream,
-# from the shipped resources.
+# tree, started from its seeds: tests/fuzz/seeds/<target>/ and, for the
+# resource stream, the shipped resources. A target takes inputs up to twice
+# its largest seed (at least 4 KiB), so that every seed is seen whole. An
+# input that fails is kept as $(FUZZ_BUILD)/<target>-crash-<hash>.
 fuzz: deps
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DQLM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers rescomp
-	@mkdir -p $(FUZZ_BUILD)/corpus/resource_stream_fuzz
-	@$(FUZZ_BUILD)/tools/rescomp/rescomp build --output $(FUZZ_BUILD)/corpus/resource_stream_fuzz/shipped --version 1.0.0 resources/*.res
+	@rm -rf $(FUZZ_BUILD)/seeds && mkdir -p $(FUZZ_BUILD)/seeds/resource_stream_fuzz
+	@$(FUZZ_BUILD)/tools/rescomp/rescomp build --output $(FUZZ_BUILD)/seeds/resource_stream_fuzz/shipped --version 1.0.0 resources/*.res
 	@for fuzzer in $(FUZZ_BUILD)/tests/fuzz/*_fuzz; do \
-	  name=$$(basename $$fuzzer); corpus=$(FUZZ_BUILD)/corpus/$$name; mkdir -p $$corpus; \
-	  [ -d tests/fuzz/seeds/$$name ] && cp -n tests/fuzz/seeds/$$name/* $$corpus/ 2>/dev/null; \
-	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
-	  $$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -print_final_stats=1 $$corpus >$(FUZZ_BUILD)/$$name.log 2>&1 \
+	  name=$$(basename $$fuzzer); corpus=$(FUZZ_BUILD)/corpus/$$name; seeds=$(FUZZ_BUILD)/seeds/$$name; \
+	  mkdir -p $$corpus $$seeds; \
+	  [ -d tests/fuzz/seeds/$$name ] && cp tests/fuzz/seeds/$$name/* $$seeds/; \
+	  largest=$$(find $$seeds -type f -printf '%s\n' | sort -n | tail -n 1); \
+	  limit=$$(( 2 * $${largest:-0} > 4096 ? 2 * $${largest:-0} : 4096 )); \
+	  echo "fuzz: $$name for $(FUZZ_SECONDS) s, inputs up to $$limit bytes"; \
+	  $$fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=$$limit -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$name- $$corpus $$seeds >$(FUZZ_BUILD)/$$name.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$name.log; exit 1; }; \
 	  grep -E "^stat::number_of_executed_units|^Done" $(FUZZ_BUILD)/$$name.log; \
 	done

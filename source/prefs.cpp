@@ -60,6 +60,20 @@ void DefaultCategoryName(char* name, int16_t category) {
 
 constexpr std::array<const char*, 4> kFamilyNames = {"Accounts", "History", "Accounts2", "History2"};
 
+// A text that a file left without its end is cut at its field's last
+// byte, so that no reader runs on into the fields behind it. A text that
+// ends keeps every byte, so a sound file survives a load and a save.
+template <size_t N>
+void EndInside(char (&text)[N]) {
+  if (!std::memchr(text, '\0', N)) text[N - 1] = '\0';
+}
+
+void EndTexts(AppPrefs& prefs) {
+  for (auto& name : prefs.categoryNames) EndInside(name);
+  for (auto& name : prefs.identityNames) EndInside(name);
+  EndInside(prefs.currencySymbol);
+}
+
 }  // namespace
 
 AppPrefs& APP_Prefs() { return g_prefs; }
@@ -88,7 +102,11 @@ const char* const* APP_CategoryNamePtrs() { return g_categoryNamePtrs.data(); }
 
 void APP_PrefsSave() { PREF_Save(&g_prefs, APP_PREFS_SAVED_SIZE, APP_PREFS_VERSION); }
 
-ErrCode APP_PrefsLoad() { return PREF_Load(&g_prefs, APP_PREFS_SAVED_SIZE, APP_PREFS_VERSION); }
+ErrCode APP_PrefsLoad() {
+  const ErrCode result = PREF_Load(&g_prefs, APP_PREFS_SAVED_SIZE, APP_PREFS_VERSION);
+  if (result == ERR_NONE) EndTexts(g_prefs);
+  return result;
+}
 
 FourCharCode APP_MainFormName() {
   const FourCharCode name = g_prefs.mainFormName;

@@ -183,7 +183,8 @@ void APP_FillCategoryNames();
 const char* const* APP_CategoryNamePtrs();
 
 // The saved part to and from the preference store. A missing file or one of
-// another version leaves the record as it is.
+// another version leaves the record as it is; a text the file left without
+// its end ends at its field's last byte.
 void APP_PrefsSave();
 ErrCode APP_PrefsLoad();
 

@@ -52,7 +52,7 @@ bool FreshFileIsWhole(const char* name) {
   FileRef* file = nullptr;
   if (FILE_Open(&file, 0, kDirectory, name, FILE_MODE_READ) != ERR_NONE) return false;
   PrefHeader header;
-  const bool whole = ReadHeader(file, &header) && FILE_Size(file) == kHeaderSize + int32_t(header.size);
+  const bool whole = ReadHeader(file, &header) && FILE_Size(file) == int64_t(kHeaderSize) + header.size;
   FILE_Close(&file);
   return whole;
 }

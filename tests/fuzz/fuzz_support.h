@@ -1,5 +1,6 @@
 // What the fuzz targets share: the library started once on temporary
-// folders, and an input written out as a file the library then opens.
+// folders (data, documents and a card), and an input written out as a file
+// the library then opens.
 #pragma once
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "file/fileio.h"
@@ -15,7 +17,9 @@
 #include "machine/memory.h"
 #include "plat/platform.h"
 
-// The fuzzing process's own folder, made once; its data folder is volume 0.
+// The fuzzing process's own folder, made once and removed when the process
+// ends normally (one that fails leaves it to be looked at); its data
+// folder is volume 0.
 inline const std::string& FuzzFolder() {
   static const std::string folder = [] {
     char pattern[] = "/tmp/quillometer-fuzz-XXXXXX";
@@ -23,18 +27,26 @@ inline const std::string& FuzzFolder() {
     if (!made) std::abort();
     return std::string(made);
   }();
+  static const bool removedAtExit = std::atexit([] {
+    std::error_code error;
+    std::filesystem::remove_all(FuzzFolder(), error);
+  }) == 0;
+  (void)removedAtExit;
   return folder;
 }
 
+// The card folder must exist for volume 2 to be there.
 inline void FuzzStartPlatform() {
   static bool started = false;
   if (started) return;
   started = true;
+  std::filesystem::create_directory(FuzzFolder() + "/card");
   std::string program = "quillometer";
   std::string data = "--data=" + FuzzFolder() + "/data";
   std::string documents = "--documents=" + FuzzFolder() + "/documents";
-  char* argv[] = {program.data(), data.data(), documents.data(), nullptr};
-  if (PLAT_InitTool(3, argv, nullptr) != -1) std::abort();
+  std::string card = "--card=" + FuzzFolder() + "/card";
+  char* argv[] = {program.data(), data.data(), documents.data(), card.data(), nullptr};
+  if (PLAT_InitTool(4, argv, nullptr) != -1) std::abort();
 }
 
 inline void FuzzWriteFile(const std::string& path, const uint8_t* data, size_t size) {
@@ -52,6 +64,7 @@ inline void FuzzStartLibrary(const std::string& programFile) {
 }
 
 // FuzzStartLibrary on a program file without resources, once per process.
+// Its program folder ("!" of volume 0) is data/program.
 inline void FuzzStartLibraryOnce() {
   static bool started = false;
   if (started) return;
@@ -59,6 +72,23 @@ inline void FuzzStartLibraryOnce() {
   const std::string program = FuzzFolder() + "/program";
   FuzzWriteFile(program, nullptr, 0);
   FuzzStartLibrary(program);
+}
+
+// The same on the built program, for the shipped strings; its program
+// folder is data/quillometer.
+inline void FuzzStartLibraryOnShippedProgram() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  FuzzStartLibrary(QLM_PROGRAM_PATH);
+}
+
+// Removes everything inside the folder, which stays.
+inline void FuzzEmptyFolder(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::filesystem::remove_all(entry.path(), error);
+  }
 }
 
 inline void FuzzStopLibrary() {

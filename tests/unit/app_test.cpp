@@ -313,7 +313,11 @@ TEST_F(AppPrefsTest, SavedBytesComeBackAsTheyWere) {
   prefs.rememberCategory = 1;
   prefs.payPeriodWeeks = 3;
   prefs.payPeriodStart = 0x12345678;
-  for (int16_t category = 0; category < APP_CATEGORY_COUNT; ++category) prefs.categoryNames[category][0] = 'a';
+  for (auto& name : prefs.categoryNames) {
+    name[0] = 'a';
+    name[APP_CATEGORY_NAME_SIZE - 1] = '\0';
+  }
+  for (auto& name : prefs.identityNames) name[APP_IDENTITY_NAME_SIZE - 1] = '\0';
   const std::string persistent = PersistentBytes();
 
   Restart();
@@ -373,6 +377,28 @@ TEST_F(AppPrefsTest, SavedFileHasTheStoredLayout) {
     EXPECT_EQ(saved.substr(kHeaderSize + field.offset, field.bytes.size()), field.bytes)
         << "offset 0x" << std::hex << field.offset;
   }
+}
+
+TEST_F(AppPrefsTest, TextsWithoutTheirEndEndInsideTheirFields) {
+  Start();
+  Stop();
+  std::string body = PersistentBytes();
+  const struct {
+    size_t offset;
+    size_t size;
+  } texts[] = {{0x041, 21}, {0x17C, 21}, {0x3C0, 48}, {0x42C, 32}, {0x54C, 32}};
+  for (const auto& text : texts) body.replace(text.offset, text.size, text.size, 'x');
+  body.replace(0x056, 6, std::string("Trip\0z", 6));  // ends, with a byte behind its end
+  WriteBytes(Saved(), kHeader + body);
+  ASSERT_EQ(AppStart(), 0);
+  started_ = true;
+  const AppPrefs& prefs = APP_Prefs();
+  EXPECT_EQ(std::string(prefs.categoryNames[0]), std::string(20, 'x'));
+  EXPECT_EQ(std::string(prefs.categoryNames[15]), std::string(20, 'x'));
+  EXPECT_EQ(std::string(prefs.currencySymbol), std::string(47, 'x'));
+  EXPECT_EQ(std::string(prefs.identityNames[0]), std::string(31, 'x'));
+  EXPECT_EQ(std::string(prefs.identityNames[9]), std::string(31, 'x'));
+  EXPECT_EQ(PersistentBytes().substr(0x056, 6), std::string("Trip\0z", 6));
 }
 
 TEST_F(AppPrefsTest, ClearedCategoryNamesComeBackButIdentityNamesDoNot) {

@@ -110,10 +110,16 @@ TEST_F(PrefStoreTest, ASaveCutShortLosesNothing) {
   EXPECT_EQ(record, fresh);
   EXPECT_TRUE(fs::exists(Saved()));
 
-  // A new file that never got whole does not stand in for a missing one.
+  // A new file that never got whole does not stand in for a missing one,
+  // whatever size its header claims.
   fs::remove(Saved());
-  WriteFile(Fresh(), whole.substr(0, 20));
-  EXPECT_EQ(PREF_Load(record.data(), 16, 6), ERR_PREF_NOT_FOUND);
+  for (const uint32_t claimed : {uint32_t(16), uint32_t(0x7FFFFFFF), uint32_t(0xFFFFFFF4)}) {
+    std::string cut = whole.substr(0, 20);
+    std::memcpy(cut.data() + 8, &claimed, sizeof claimed);
+    WriteFile(Fresh(), cut);
+    EXPECT_EQ(PREF_Load(record.data(), 16, 6), ERR_PREF_NOT_FOUND) << claimed;
+    EXPECT_EQ(ReadFile(Fresh()), cut);
+  }
 }
 
 }  // namespace
