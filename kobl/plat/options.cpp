@@ -283,16 +283,15 @@ std::string ProgramFolderProblem(const std::string& folder) {
   return "";
 }
 
-// The program's 8-bit text is Latin-1 with the euro sign at 0x80 and the
-// bullet at 0x95 in place of two control characters. The file layer finds
-// a folder only by a name made of those characters.
+// The file layer finds a folder only by a name that survives the trip to
+// the program's 8-bit text and back: Latin-1, less the two control
+// characters 0x80 and 0x95, whose bytes widen to the euro sign and the
+// bullet (which in turn narrow to other bytes).
 bool FitsProgramText(const std::string& path) {
   std::vector<PlatChar> units(path.size() + 1);
   const size_t count = PLAT_Utf16FromUtf8(path, units.data(), units.size());
   for (size_t i = 0; i < count; ++i) {
-    const PlatChar unit = units[i];
-    if (unit == 0x20AC || unit == 0x2022) continue;
-    if (unit > 0xFF || unit == 0x80 || unit == 0x95) return false;
+    if (units[i] > 0xFF || units[i] == 0x80 || units[i] == 0x95) return false;
   }
   return true;
 }
