@@ -92,8 +92,10 @@ class LogSession {
   QlmDataSession data_;
 };
 
-const std::string kFullLog = "nothing was logged: the log is full (" + std::to_string(DB_MAX_RECORDS) +
-                             " records); purge old ones to make room";
+std::string FullLogText() {
+  return "nothing was logged: the log is full (" + std::to_string(DB_MAX_RECORDS) +
+         " records); purge old ones to make room";
+}
 
 bool LogIsFull() {
   FileRef* log = nullptr;
@@ -109,7 +111,7 @@ int TapCommand(const LogArguments& args) {
   const int32_t index = QlmAccountIndex(args.account);
   if (index < 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
   const TimeSecs logged = LOG_ChangeActivity(index, true);
-  if (logged == 0) return QlmFail(kExitRefused, LogIsFull() ? kFullLog : "nothing was logged");
+  if (logged == 0) return QlmFail(kExitRefused, LogIsFull() ? FullLogText() : "nothing was logged");
   uint32_t accountId = LOG_STOP;
   LOG_FindAtOrBefore(logged, &accountId, nullptr, nullptr);
   std::printf("%s %s\n", MomentText(logged).c_str(), AccountText(accountId).c_str());

@@ -107,9 +107,11 @@ void CloseInput(ScriptInput& input) {
 enum class LineRead { kLine, kEnd, kInterrupted, kTooLong };
 
 // The next line without its line feed; the last line of a file needs none.
-// Waits for input, and returns kInterrupted when a close signal comes first.
+// Waits for input, and returns kInterrupted once a close signal came, even
+// with lines still at hand: the program is leaving.
 LineRead ReadLine(ScriptInput& input, std::string* line) {
   for (;;) {
+    if (g_closeSignal) return LineRead::kInterrupted;
     const size_t feed = input.pending.find('\n');
     if (feed != std::string::npos || (input.atEnd && !input.pending.empty())) {
       const size_t length = feed == std::string::npos ? input.pending.size() : feed;
@@ -120,7 +122,6 @@ LineRead ReadLine(ScriptInput& input, std::string* line) {
     }
     if (input.atEnd) return LineRead::kEnd;
     if (input.pending.size() > kLongestLine) return LineRead::kTooLong;
-    if (g_closeSignal) return LineRead::kInterrupted;
     pollfd waits[2] = {{input.fd, POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
     if (poll(waits, 2, -1) < 0) {
       if (errno == EINTR) continue;
