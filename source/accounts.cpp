@@ -147,7 +147,7 @@ uint32_t InsertAccount(FileRef* file, AccountRecord fixed, const char* note, siz
     return 0;
   }
   DB_Sort(file, ACCT_CompareNames, 0);
-  return fixed.accountId;
+  return FILE_Commit(file) == ERR_NONE ? fixed.accountId : 0;
 }
 
 // The name at the start of a loaded record, cut to the characters an

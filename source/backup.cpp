@@ -3,65 +3,276 @@
 #include <array>
 
 #include "file/fileio.h"
+#include "machine/strings.h"
 
 namespace {
 
 constexpr VolumeIndex kVolume = 0;
 constexpr char kProgramFolder[] = "!";
+constexpr char kCopyingSuffix[] = "_Copy";
+constexpr char kCopiedSuffix[] = "_Save";
+constexpr char kRestoringSuffix[] = "_Undo";
 
 using FileName = std::array<char, APP_DB_NAME_SIZE>;
 
-bool IdentityFileName(AppIdentityDatabase database, FileName* out) {
-  char name[APP_DB_NAME_SIZE];
-  return APP_IdentityDatabaseName(name, sizeof name, APP_Prefs().currentIdentity, database) > 0 &&
-         APP_DatabaseFileName(out->data(), uint16_t(out->size()), name, kVolume) > 0;
-}
-
-bool ScratchFileName(FileName* out) {
-  return APP_DatabaseFileName(out->data(), uint16_t(out->size()), APP_BACKUP_SCRATCH_NAME, kVolume) > 0;
-}
-
-struct BackupNames {
-  FileName live, backup, scratch;
+// The files of one database and its backup.
+struct PairFiles {
+  FileName live, backup, copying, copied, restoring;
 };
 
-bool NamesOf(AppIdentityDatabase live, AppIdentityDatabase backup, BackupNames* out) {
-  return IdentityFileName(live, &out->live) && IdentityFileName(backup, &out->backup) &&
-         ScratchFileName(&out->scratch);
+// The databases one backup or restore works on, in the order of its steps.
+// The settling rules below rely on that order: accounts before the log.
+struct Pairs {
+  static constexpr size_t kMost = 2;
+  std::array<PairFiles, kMost> files{};
+  size_t count = 0;
+};
+
+constexpr AppIdentityDatabase kLives[Pairs::kMost] = {APP_DB_ACCOUNTS, APP_DB_LOG};
+constexpr AppIdentityDatabase kBackups[Pairs::kMost] = {APP_DB_ACCOUNTS_BACKUP, APP_DB_LOG_BACKUP};
+
+bool FileNameOf(int16_t identity, AppIdentityDatabase database, const char* suffix, FileName* out) {
+  char name[APP_DB_NAME_SIZE];
+  const uint16_t length = APP_IdentityDatabaseName(name, sizeof name, identity, database);
+  if (length == 0 || length + STR_Len(suffix) >= sizeof name) return false;
+  STR_Cat(name, suffix);
+  return APP_DatabaseFileName(out->data(), uint16_t(out->size()), name, kVolume) > 0;
 }
 
-ErrCode Rename(const FileName& from, const FileName& to) {
-  return FILE_Rename(kVolume, kProgramFolder, from.data(), kProgramFolder, to.data());
+bool AddPair(int16_t identity, AppIdentityDatabase live, AppIdentityDatabase backup, Pairs* pairs) {
+  if (pairs->count == Pairs::kMost) return false;
+  PairFiles& files = pairs->files[pairs->count++];
+  return FileNameOf(identity, live, "", &files.live) && FileNameOf(identity, backup, "", &files.backup) &&
+         FileNameOf(identity, live, kCopyingSuffix, &files.copying) &&
+         FileNameOf(identity, live, kCopiedSuffix, &files.copied) &&
+         FileNameOf(identity, live, kRestoringSuffix, &files.restoring);
+}
+
+bool IdentityPairs(int16_t identity, Pairs* out) {
+  for (size_t k = 0; k < Pairs::kMost; ++k) {
+    if (!AddPair(identity, kLives[k], kBackups[k], out)) return false;
+  }
+  return true;
+}
+
+bool Exists(const FileName& name) { return FILE_Exists(kVolume, kProgramFolder, name.data()) != 0; }
+
+ErrCode DeleteIfThere(const FileName& name) {
+  if (!Exists(name)) return ERR_NONE;
+  return FILE_Delete(kVolume, kProgramFolder, name.data());
+}
+
+ErrCode Replace(const FileName& from, const FileName& to) {
+  return FILE_Replace(kVolume, kProgramFolder, from.data(), kProgramFolder, to.data());
+}
+
+// A step of a restore gives a file a name that nothing holds, so that no
+// step can destroy a file; it reaches storage before the next one starts.
+ErrCode Move(const FileName& from, const FileName& to) {
+  if (Exists(to)) return ERR_FILE_FAILED;
+  return Replace(from, to);
+}
+
+// ---------------------------------------------------------------------------
+// Restore: each backup goes to its scratch name, then each live file to its
+// backup's name, then each backup to its live name. Each pair of files is
+// then in one of three states, and the states of the pairs together say
+// which way the restore was going.
+
+enum class SwapStep {
+  kNone,        // live and backup where they belong, swapped or not
+  kBackupAside, // the backup under the scratch name, the live file in place
+  kLiveAside,   // the live file under the backup's name, the backup under the scratch name
+  kBlocked,     // the scratch name beside both others: one would have to go
+};
+
+SwapStep SwapStepOf(const PairFiles& files) {
+  if (!Exists(files.restoring)) return SwapStep::kNone;
+  const bool live = Exists(files.live), backup = Exists(files.backup);
+  if (live && backup) return SwapStep::kBlocked;
+  return live ? SwapStep::kBackupAside : SwapStep::kLiveAside;
+}
+
+ErrCode SettleSwap(const Pairs& pairs) {
+  std::array<SwapStep, Pairs::kMost> steps{};
+  bool liveMoved = false;
+  for (size_t k = 0; k < pairs.count; ++k) {
+    steps[k] = SwapStepOf(pairs.files[k]);
+    if (steps[k] == SwapStep::kBlocked) return ERR_FILE_FAILED;
+    liveMoved = liveMoved || steps[k] == SwapStep::kLiveAside;
+  }
+  if (!liveMoved) {
+    // Only backups had moved aside: they go back, the last one first.
+    for (size_t k = pairs.count; k-- > 0;) {
+      const PairFiles& files = pairs.files[k];
+      if (steps[k] != SwapStep::kBackupAside) continue;
+      if (const ErrCode error = Move(files.restoring, files.backup)) return error;
+    }
+    return ERR_NONE;
+  }
+  // A live file had gone to its backup's name: the restore goes on to the end.
+  for (size_t k = 0; k < pairs.count; ++k) {
+    const PairFiles& files = pairs.files[k];
+    if (steps[k] != SwapStep::kBackupAside) continue;
+    if (const ErrCode error = Move(files.live, files.backup)) return error;
+  }
+  for (size_t k = 0; k < pairs.count; ++k) {
+    const PairFiles& files = pairs.files[k];
+    if (steps[k] == SwapStep::kNone) continue;
+    if (const ErrCode error = Move(files.restoring, files.live)) return error;
+  }
+  return ERR_NONE;
+}
+
+ErrCode Swap(const Pairs& pairs) {
+  struct Step {
+    const FileName* from;
+    const FileName* to;
+  };
+  std::array<Step, 3 * Pairs::kMost> steps{};
+  size_t count = 0;
+  for (size_t k = 0; k < pairs.count; ++k) steps[count++] = {&pairs.files[k].backup, &pairs.files[k].restoring};
+  for (size_t k = 0; k < pairs.count; ++k) steps[count++] = {&pairs.files[k].live, &pairs.files[k].backup};
+  for (size_t k = 0; k < pairs.count; ++k) steps[count++] = {&pairs.files[k].restoring, &pairs.files[k].live};
+  for (size_t k = 0; k < count; ++k) {
+    if (const ErrCode error = Move(*steps[k].from, *steps[k].to)) {
+      // Back the way it came, the last step first; whatever cannot go back
+      // is in a state that the next open settles.
+      while (k-- > 0 && Move(*steps[k].to, *steps[k].from) == ERR_NONE) {
+      }
+      return error;
+    }
+  }
+  return ERR_NONE;
+}
+
+// ---------------------------------------------------------------------------
+// Backup: each live file is copied under its copying name, which becomes
+// its copied name once whole; then each copy takes its backup's name.
+// While the last pair's copy waits, every copy is whole and the backups are
+// being replaced; without it they are not all whole yet.
+
+// Deletes the waiting copies of the first count pairs, the last one first,
+// so that no other waits alone while it is gone.
+ErrCode DropCopies(const Pairs& pairs, size_t count) {
+  for (size_t k = count; k-- > 0;) {
+    if (const ErrCode error = DeleteIfThere(pairs.files[k].copied)) return error;
+  }
+  return ERR_NONE;
+}
+
+ErrCode CopyWhole(const PairFiles& files) {
+  if (const ErrCode error = DeleteIfThere(files.copying)) return error;
+  ErrCode error = FILE_Copy(kVolume, kProgramFolder, files.live.data(), kVolume, kProgramFolder,
+                            files.copying.data(), nullptr);
+  if (error == ERR_NONE) error = Replace(files.copying, files.copied);
+  if (error != ERR_NONE) DeleteIfThere(files.copying);
+  return error;
+}
+
+ErrCode Make(const Pairs& pairs) {
+  for (size_t k = 0; k < pairs.count; ++k) {
+    if (const ErrCode error = CopyWhole(pairs.files[k])) {
+      DropCopies(pairs, k);
+      return error;
+    }
+  }
+  for (size_t k = 0; k < pairs.count; ++k) {
+    if (const ErrCode error = Replace(pairs.files[k].copied, pairs.files[k].backup)) {
+      // Once a backup is replaced the others follow at the next open.
+      if (k == 0) DropCopies(pairs, pairs.count);
+      return error;
+    }
+  }
+  return ERR_NONE;
+}
+
+ErrCode SettleCopies(const Pairs& pairs) {
+  for (size_t k = 0; k < pairs.count; ++k) {
+    if (const ErrCode error = DeleteIfThere(pairs.files[k].copying)) return error;
+  }
+  if (!Exists(pairs.files[pairs.count - 1].copied)) return DropCopies(pairs, pairs.count);
+  for (size_t k = 0; k < pairs.count; ++k) {
+    const PairFiles& files = pairs.files[k];
+    if (!Exists(files.copied)) continue;
+    if (const ErrCode error = Replace(files.copied, files.backup)) return error;
+  }
+  return ERR_NONE;
+}
+
+ErrCode Settle(const Pairs& identityPairs) {
+  if (const ErrCode error = SettleSwap(identityPairs)) return error;
+  return SettleCopies(identityPairs);
+}
+
+// The identity's pairs, settled, for a backup or restore to start from.
+ErrCode SettledIdentity(Pairs* out) {
+  if (!IdentityPairs(APP_Prefs().currentIdentity, out)) return ERR_FILE_BAD_NAME;
+  return Settle(*out);
+}
+
+// The one pair of the current identity, once the identity is settled.
+ErrCode SettledPair(AppIdentityDatabase live, AppIdentityDatabase backup, Pairs* out) {
+  Pairs identity;
+  if (const ErrCode error = SettledIdentity(&identity)) return error;
+  if (!AddPair(APP_Prefs().currentIdentity, live, backup, out)) return ERR_FILE_BAD_NAME;
+  return ERR_NONE;
 }
 
 }  // namespace
 
 ErrCode APP_BackupMake(AppIdentityDatabase live, AppIdentityDatabase backup) {
-  BackupNames names{};
-  if (!NamesOf(live, backup, &names)) return ERR_FILE_BAD_NAME;
-  FILE_Delete(kVolume, kProgramFolder, names.scratch.data());
-  if (const ErrCode error = FILE_Copy(kVolume, kProgramFolder, names.live.data(), kVolume, kProgramFolder,
-                                      names.scratch.data(), nullptr)) {
-    FILE_Delete(kVolume, kProgramFolder, names.scratch.data());
-    return error;
-  }
-  FILE_Delete(kVolume, kProgramFolder, names.backup.data());
-  return Rename(names.scratch, names.backup);
+  Pairs pair;
+  if (const ErrCode error = SettledPair(live, backup, &pair)) return error;
+  return Make(pair);
+}
+
+ErrCode APP_BackupMakeBoth() {
+  Pairs pairs;
+  if (const ErrCode error = SettledIdentity(&pairs)) return error;
+  return Make(pairs);
 }
 
 ErrCode APP_BackupSwap(AppIdentityDatabase live, AppIdentityDatabase backup) {
-  BackupNames names{};
-  if (!NamesOf(live, backup, &names)) return ERR_FILE_BAD_NAME;
-  FILE_Delete(kVolume, kProgramFolder, names.scratch.data());
-  if (const ErrCode error = Rename(names.backup, names.scratch)) return error;
-  if (const ErrCode error = Rename(names.live, names.backup)) {
-    Rename(names.scratch, names.backup);
-    return error;
+  Pairs pair;
+  if (const ErrCode error = SettledPair(live, backup, &pair)) return error;
+  if (!Exists(pair.files[0].live) || !Exists(pair.files[0].backup)) return ErrCode(ERR_FILE_OPEN);
+  return Swap(pair);
+}
+
+ErrCode APP_BackupSwapBoth(AppBackupRestored* restored) {
+  Pairs identity, swapped;
+  if (const ErrCode error = SettledIdentity(&identity)) return error;
+  std::array<bool, Pairs::kMost> chosen{};
+  for (size_t k = 0; k < identity.count; ++k) {
+    const PairFiles& files = identity.files[k];
+    if (!Exists(files.backup)) continue;
+    if (!Exists(files.live)) return ERR_FILE_OPEN;
+    chosen[k] = true;
+    swapped.files[swapped.count++] = files;
   }
-  if (const ErrCode error = Rename(names.scratch, names.live)) {
-    Rename(names.backup, names.live);
-    Rename(names.scratch, names.backup);
-    return error;
-  }
+  if (swapped.count == 0) return ERR_FILE_OPEN;
+  if (const ErrCode error = Swap(swapped)) return error;
+  if (restored) *restored = {chosen[0], chosen[1]};
   return ERR_NONE;
+}
+
+ErrCode APP_BackupRecover(int16_t identity) {
+  Pairs pairs;
+  if (!IdentityPairs(identity, &pairs)) return ERR_FILE_BAD_NAME;
+  if (const ErrCode error = SettleSwap(pairs)) return error;
+  SettleCopies(pairs);
+  return ERR_NONE;
+}
+
+int16_t APP_BackupIdentityOf(const char* fileName) {
+  for (int16_t identity = 0; identity < APP_IDENTITY_COUNT; ++identity) {
+    for (const AppIdentityDatabase database : {APP_DB_ACCOUNTS, APP_DB_LOG, APP_DB_ACCOUNTS_BACKUP, APP_DB_LOG_BACKUP}) {
+      FileName name{};
+      if (FileNameOf(identity, database, "", &name) && STR_CompareNoCase(name.data(), fileName) == 0) {
+        return identity;
+      }
+    }
+  }
+  return -1;
 }

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "app.h"
+#include "backup.h"
 #include "file/dbase.h"
 #include "file/dbcheck.h"
 
@@ -37,6 +38,10 @@ bool StampHeader(FileRef* file, FourCharCode wantedType) {
 
 bool APP_DatabaseOpen(const char* fileName, FourCharCode type, FileRef** out) {
   *out = nullptr;
+  // An interrupted restore may have left this database under a scratch
+  // name: an empty one created here would stand in for it.
+  const int16_t identity = APP_BackupIdentityOf(fileName);
+  if (identity >= 0 && APP_BackupRecover(identity) != ERR_NONE) return false;
   FileRef* file = nullptr;
   if (FILE_Open(&file, kVolume, kProgramFolder, fileName, FILE_MODE_UPDATE) != ERR_NONE) return false;
   if (!StampHeader(file, type)) {

@@ -8,5 +8,8 @@
 // Opens the database file for update, creating it when missing, and makes
 // sure its header says what it is: the type, the program's creator and the
 // backup flag (only fields that differ are written). A damaged file, or a
-// resource database, is refused and left untouched. *out is null on failure.
+// resource database, is refused and left untouched. An identity's account
+// or log database opens only once what a kill or failed rename left of a
+// backup or restore is settled (APP_BackupRecover). *out is null on
+// failure.
 bool APP_DatabaseOpen(const char* fileName, FourCharCode type, FileRef** out);

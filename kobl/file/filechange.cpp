@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr PlatOpenMode kPlatformModes[] = {PLAT_OPEN_READ, PLAT_OPEN_WRITE, PLAT_OPEN_UPDATE};
-
 bool OnPath(const FileRef& view, const char* path) {
   return view.volume != FILE_RAM_DISK && STR_Compare(view.path, path) == 0;
 }
@@ -46,7 +44,7 @@ bool MoveViews(FileState& state, const char* path, const FileWidePath& target, b
   bool failed = false;
   ForEachViewOn(state, path, [&](FileRef& view) {
     if (failed) return;
-    const PlatFile handle = PLAT_FileOpen(target.text, kPlatformModes[view.mode], followLinks);
+    const PlatFile handle = PLAT_FileOpen(target.text, FILE_PLATFORM_MODES[view.mode], followLinks);
     failed = handle == PLAT_FILE_NONE;
     if (!failed) moved.push_back({&view, handle});
   });
@@ -132,7 +130,7 @@ void FILE_ChangeAbandon(FileState& state, FileChange& change) {
   const FileWidePath path = FILE_Widen(change.path);
   ForEachViewOn(state, change.path, [&](FileRef& view) {
     PLAT_FileClose(view.handle);
-    view.handle = PLAT_FileOpen(path.text, kPlatformModes[view.mode], change.followLinks);
+    view.handle = PLAT_FileOpen(path.text, FILE_PLATFORM_MODES[view.mode], change.followLinks);
     FILE_ForgetContent(view);
   });
   char scratchPath[FILE_PATH_MAX + 1];

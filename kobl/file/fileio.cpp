@@ -40,7 +40,6 @@ constexpr char kNoResourcesText[] =
 constexpr int32_t kTrailerSize = 12;
 constexpr uint32_t kDirectoryEntrySize = 16;
 
-constexpr PlatOpenMode kPlatformModes[] = {PLAT_OPEN_READ, PLAT_OPEN_WRITE, PLAT_OPEN_UPDATE};
 
 uint32_t ReadBigEndian32(const uint8_t* bytes) {
   return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -254,7 +253,7 @@ ErrCode OpenPlatformFile(FileState& state, FileRef& file, const char* directory,
   } else if (mode == FILE_MODE_UPDATE) {
     FILE_ChangeRecover(file);
   }
-  file.handle = PLAT_FileOpen(FILE_Widen(served).text, kPlatformModes[mode], !FILE_OnSharedVolume(file.volume));
+  file.handle = PLAT_FileOpen(FILE_Widen(served).text, FILE_PLATFORM_MODES[mode], !FILE_OnSharedVolume(file.volume));
   if (file.handle == PLAT_FILE_NONE) return ERR_FILE_OPEN;
   file.length = FitsOrUnknown(PLAT_FileLength(file.handle));
   file.pathHash = FILE_PathHash(file.path);
@@ -724,7 +723,7 @@ const uint8_t* FILE_ResourceDirectory(uint32_t* size) {
 ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, const char* name, FileMode mode) {
   FileState* state = FILE_StateFind();
   if (!state) return ERR_FILE_NOT_STARTED;
-  if (!out || mode < FILE_MODE_READ || mode > FILE_MODE_UPDATE) return ERR_FILE_BAD_VOLUME;
+  if (!out || mode < FILE_MODE_READ || mode > FILE_MODE_UPDATE_IN_PLACE) return ERR_FILE_BAD_VOLUME;
   *out = nullptr;
   if (!FILE_VolumeEntry(*state, volume)) return ERR_FILE_BAD_VOLUME;
   if (const ErrCode error = FILE_CheckNameArgument(directory, name)) return error;

@@ -40,7 +40,16 @@ enum : uint32_t {
   FILE_FLAG_NATIVE_DATABASES = 0x1000000,
 };
 
-enum FileMode : int16_t { FILE_MODE_READ = 0, FILE_MODE_WRITE = 1, FILE_MODE_UPDATE = 2 };
+// FILE_MODE_UPDATE_IN_PLACE reads and writes like FILE_MODE_UPDATE but
+// changes the file in place (see FILE_Commit): for files that are not in
+// their place yet (a copy under a scratch name, put in place with
+// FILE_Replace) and for work files that a crash may spoil.
+enum FileMode : int16_t {
+  FILE_MODE_READ = 0,
+  FILE_MODE_WRITE = 1,
+  FILE_MODE_UPDATE = 2,
+  FILE_MODE_UPDATE_IN_PLACE = 3,
+};
 
 struct FileRef;      // an open file
 struct FileListing;  // a directory listing

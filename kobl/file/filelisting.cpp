@@ -2,10 +2,15 @@
 // to open, delete or rename, so entries that could name anything other
 // than themselves are never listed: names with separators or forbidden
 // characters, "." and "..", and names 8-bit text cannot hold faithfully.
+// Nor is what no open would take: symbolic links that are not followed (on
+// the card, links at any level), FIFOs, sockets and devices; each of those
+// is told on the running account ('REPO'). The file layer's own scratch
+// copies of files under change are not listed either.
 #include <iterator>
 #include <string_view>
 
 #include "file/filestate.h"
+#include "machine/debug.h"
 #include "machine/memory.h"
 #include "machine/strings.h"
 #include "machine/timesecs.h"
@@ -36,8 +41,18 @@ bool IsListable(VolumeIndex volume, const char* name) {
   return FILE_CheckName(volume, checked, false) == 1;
 }
 
+bool IsScratchCopy(const char* name) {
+  const std::string_view text(name), suffix(FILE_SCRATCH_SUFFIX);
+  return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
 bool TakeEntry(FileListing& listing, const char* name, const PlatFileInfo& info) {
-  if (!IsListable(listing.volume, name)) return false;
+  if (!IsListable(listing.volume, name) || IsScratchCopy(name)) return false;
+  if (info.foreign) {
+    DBG_Print(FCC("REPO"), 0, 0, -1, "            Not used: '%s' in %hd:'%s' is a link or a special file\n", name,
+              listing.volume, listing.directory);
+    return false;
+  }
   STR_Copy(listing.name, name);
   listing.size = int32_t(uint32_t(info.size));
   const PlatCalendar& at = info.modified;

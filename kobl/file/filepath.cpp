@@ -4,10 +4,12 @@
 // "/"; '\' is taken as a separator everywhere, since the program's texts use
 // it in places. A platform path is the volume's native root folder followed
 // by such a path.
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "file/filestate.h"
+#include "machine/debug.h"
 #include "machine/strings.h"
 #include "machine/textconv.h"
 
@@ -83,9 +85,35 @@ ErrCode CopyOut(const std::string& text, char* out) {
   return ERR_NONE;
 }
 
-bool CardIsPresent(const FileVolume& volume) {
+// The card's folder is looked for at every use, under the name the
+// platform gives it now: its own links are resolved only while it is
+// there, and the platform refuses the links below the folder it names, so
+// every path on the card must start with that name.
+bool CardIsPresent(FileVolume& volume) {
+  PlatChar wide[FILE_ROOT_MAX + 1];
+  char root[FILE_ROOT_MAX + 1];
+  const size_t units = PLAT_NativeToWide(PLAT_FolderPath(PLAT_FOLDER_CARD), wide, std::size(wide));
+  if (units == 0 || units >= FILE_ROOT_MAX || !FILE_NarrowExact(wide, root, FILE_ROOT_MAX)) return false;
+  if (root[units - 1] != '/') STR_Cat(root, "/");
+  STR_Copy(volume.rootPath, root);
   PlatFileInfo info{};
   return PLAT_PathInfo(FILE_Widen(volume.rootPath).text, &info) && info.isDirectory;
+}
+
+// Whoever had the card may have left links and special files on it: a
+// path through one is refused before any operation, and said so on the
+// running account.
+bool RefusedOnCard(VolumeIndex volume, const char* path, const char* directory, const char* name) {
+  const PlatPathRefusal refusal = PLAT_PathRefusal(FILE_Widen(path).text);
+  if (refusal == PLAT_PATH_USABLE) return false;
+  const char* what = refusal == PLAT_PATH_LINK ? "goes through a symbolic link" : "is no regular file or folder";
+  const char* folder = directory ? directory : "";
+  if (name && name[0]) {
+    DBG_Print(FCC("REPO"), 0, 0, -1, "            Refused: '%s' in %hd:'%s' %s\n", name, volume, folder, what);
+  } else {
+    DBG_Print(FCC("REPO"), 0, 0, -1, "            Refused: %hd:'%s' %s\n", volume, folder, what);
+  }
+  return true;
 }
 
 }  // namespace
@@ -151,10 +179,13 @@ ErrCode FILE_BuildPath(VolumeIndex volume, char* out, const char* directory, con
 }
 
 ErrCode FILE_PlatformPath(VolumeIndex volume, char* out, const char* directory, const char* name) {
+  FileState* state = FILE_StateFind();
+  FileVolume* entry = state ? FILE_VolumeEntry(*state, volume) : nullptr;
+  const bool onCard = entry && entry->removable && !FILE_IsCompletePath(directory);
+  if (onCard && (!entry->hasRoot || !CardIsPresent(*entry))) return ERR_FILE_FAILED;
   const ErrCode error = FILE_BuildPath(volume, out, directory, name, false);
-  if (error != ERR_NONE || FILE_IsCompletePath(directory)) return error;
-  const FileVolume* entry = FILE_VolumeEntry(*FILE_StateFind(), volume);
-  return FILE_Result(!entry->removable || CardIsPresent(*entry), ERR_FILE_FAILED);
+  if (error != ERR_NONE || !onCard) return error;
+  return FILE_Result(!RefusedOnCard(volume, out, directory, name), ERR_FILE_FAILED);
 }
 
 ErrCode FILE_PathAppend(VolumeIndex volume, char* path, const char* relative) {

@@ -79,7 +79,9 @@ void SetInnerName(VolumeIndex volume, const char* directory, const char* name) {
   STR_CopyN(inner, WithoutDatabaseExtension(name).c_str(), sizeof inner);
   FILE_CheckName(volume, inner, true);
   FileRef* file = nullptr;
-  if (FILE_Open(&file, volume, directory, name, FILE_MODE_UPDATE) != ERR_NONE) return;
+  // One write of a few bytes at the start of the file, which a kill cannot
+  // tear: no copy of the whole file is needed for it.
+  if (FILE_Open(&file, volume, directory, name, FILE_MODE_UPDATE_IN_PLACE) != ERR_NONE) return;
   FILE_Write(file, inner, int32_t(STR_Len(inner)) + 1);
   FILE_Close(&file);
 }

@@ -62,6 +62,7 @@ struct FileDbCaches {
 // (filechange.cpp). At most one change per file, and only while an object
 // opened for update is open on it, so there are no more than open slots.
 constexpr size_t FILE_CHANGE_SLOTS = FILE_OPEN_SLOTS;
+constexpr PlatOpenMode FILE_PLATFORM_MODES[] = {PLAT_OPEN_READ, PLAT_OPEN_WRITE, PLAT_OPEN_UPDATE, PLAT_OPEN_UPDATE};
 constexpr char FILE_SCRATCH_SUFFIX[] = ".saving";
 
 struct FileChange {

@@ -162,6 +162,12 @@ bool PLAT_FileReplace(const PlatChar* from, const PlatChar* to, bool followLinks
   if (renamed.fd < 0 || fstat(renamed.fd, &status) != 0 || !S_ISREG(status.st_mode) || !PLAT_FileSync(renamed.fd)) {
     return false;
   }
+  // Only a file takes the place of a file: never a link, a folder or a
+  // special file that stands under the new name.
+  struct stat replaced{};
+  if (fstatat(targetFolder.fd, target.leaf.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(replaced.st_mode)) {
+    return false;
+  }
   if (renameat(sourceFolder.fd, source.leaf.c_str(), targetFolder.fd, target.leaf.c_str()) != 0) return false;
   // The new name must survive a power cut as well.
   return PLAT_FileSync(targetFolder.fd) && (source.folder == target.folder || PLAT_FileSync(sourceFolder.fd));

@@ -227,9 +227,21 @@ enum PlatOpenMode {
   PLAT_OPEN_UPDATE,  // read and write; created when missing, never truncated
 };
 
-// PLAT_FILE_NONE when the system refuses or the path names a folder; and,
-// without followLinks, when its last part is a symbolic link (a folder
-// shared with others may hold links that lead out of it).
+// Below the card's folder every entry is outside input: whoever had the
+// card may have left symbolic links there that lead anywhere, even into the
+// data folder, and FIFOs or devices that would hang or harm an open. So no
+// operation on a path below PLAT_FolderPath(PLAT_FOLDER_CARD) passes
+// through a symbolic link, at any level: each folder on the way is opened
+// without following one, and the operation works relative to the last.
+// The card's folder itself is resolved as the user named it. Without
+// followLinks (where a function takes it) the same holds for the whole of
+// any path. Elsewhere links are the user's own and are followed.
+//
+// Only regular files are ever opened, anywhere: PLAT_FILE_NONE when the
+// system refuses, or the path names anything else (a folder, a FIFO, a
+// socket, a device; their opens would block or act); and for writing on the
+// card also a file with more than one name, whose other name may lie
+// outside it.
 PlatFile PLAT_FileOpen(const PlatChar* path, PlatOpenMode mode, bool followLinks = true);
 void PLAT_FileClose(PlatFile file);
 // The bytes moved (fewer than n only at the end of the file or when the
@@ -247,18 +259,31 @@ struct PlatFileInfo {
   PlatCalendar modified;  // local wall-clock time of the last write
   bool isDirectory;
   bool readOnly;          // nobody may write it
+  // Neither a regular file nor a folder: a symbolic link that was not
+  // followed (or leads nowhere), a FIFO, a socket or a device.
+  bool foreign;
 };
 
-// What the path names (a symbolic link is followed); false when nothing.
+// What the path names (a symbolic link is followed, except below the
+// card's folder); false when nothing, and on the card for anything but a
+// regular file or a folder.
 bool PLAT_PathInfo(const PlatChar* path, PlatFileInfo* out);
-bool PLAT_FileDelete(const PlatChar* path);                      // files only, not folders
+bool PLAT_FileDelete(const PlatChar* path);                      // regular files only on the card
 bool PLAT_FileRename(const PlatChar* from, const PlatChar* to);  // never replaces an existing entry
 bool PLAT_DirCreate(const PlatChar* path);                       // false when it exists already
 bool PLAT_DirCreateAll(const PlatChar* path);  // with missing parents; true when it exists afterwards
 
+// Why a path below the card's folder must not be used: a folder on the way
+// or the entry itself is a symbolic link, or the entry is neither a regular
+// file nor a folder. PLAT_PATH_USABLE for every other path, and for a path
+// whose entry is missing.
+enum PlatPathRefusal { PLAT_PATH_USABLE, PLAT_PATH_LINK, PLAT_PATH_SPECIAL };
+PlatPathRefusal PLAT_PathRefusal(const PlatChar* path);
+
 // A folder's entries in byte order of their names, "." and ".." among them,
-// so that a listing comes out the same on every run and file system.
-// Without followLinks the entries that are symbolic links are left out.
+// so that a listing comes out the same on every run and file system. Below
+// the card's folder (or without followLinks) links are not followed: such
+// an entry comes out as the link itself, foreign.
 struct PlatDir;
 PlatDir* PLAT_DirOpen(const PlatChar* path, bool followLinks = true);  // null when it cannot be read
 // The next entry's name (at most cap - 1 units and a 0) and what it names;

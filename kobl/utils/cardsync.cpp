@@ -109,6 +109,9 @@ bool ReadOptions(CardSyncRun* run, const CardSyncTag* tags) {
       case CARDSYNC_TAG_PROGRESS:
         options.progress = tag->progress;
         break;
+      case CARDSYNC_TAG_SMALLEST:
+        options.smallestRecord = int32_t(tag->data);
+        break;
       default:
         CARDSYNC_Log("CARDSYNC_SyncFile: Bad parameters (non-longword aligned tag?)\n");
         return false;
@@ -149,10 +152,22 @@ void OpenOwnExport(CardSyncRun* run, FileSync& sync) {
   CARDSYNC_MakeDirs(own.volume, own.folder);
 }
 
+// The user's export when it is sound and holds only records that can be
+// the database's.
 FileRef* OpenRemoteExport(const CardSyncRun* run, FourCharCode creator) {
   const CardSyncLocation& remote = run->remote;
-  return CARDSYNC_OpenDatabase(remote.volume, remote.folder, remote.fileName, FILE_MODE_READ, CARDSYNC_TYPE_EXPORT,
-                               creator);
+  FileRef* r1 = CARDSYNC_OpenDatabase(remote.volume, remote.folder, remote.fileName, FILE_MODE_READ,
+                                      CARDSYNC_TYPE_EXPORT, creator);
+  const int32_t smallest = run->options.smallestRecord;
+  const int32_t count = r1 ? DB_NumRecords(r1) : 0;
+  for (int32_t index = 0; index < count && smallest > 0; ++index) {
+    const int32_t size = DB_RecordSize(r1, uint16_t(index));
+    if (size >= smallest) continue;
+    CARDSYNC_Log("            Not used: '%s' in %hd:'%s' holds a record of %ld bytes, fewer than %ld\n",
+                 remote.fileName, remote.volume, remote.folder, size, smallest);
+    FILE_Close(&r1);
+  }
+  return r1;
 }
 
 // Twice the records of every other user's export that can be used.
@@ -222,26 +237,28 @@ void SyncWithUser(CardSyncRun* run, FileSync& sync, const char* user) {
   }
   CARDSYNC_Log("      Process User [%s] (%lx,%lx-%lx,%lx)\n", user, theirs, run->startTime, myFirst, mySecond);
   Count(run->usersProcessed, 1);
-  CARDSYNC_WriteTime(&run->remoteHistory, theirs, run->startTime);
   const CardSyncLocation& remote = run->remote;
   const CardSyncLocation& history = run->remoteHistory;
   FileRef* r1 = OpenRemoteExport(run, sync.creator);
   if (!r1) {
     CARDSYNC_Log("         Open remote1 (NO) - ('%s' in %hd:'%s')\n", remote.fileName, remote.volume, remote.folder);
+    CARDSYNC_WriteTime(&run->remoteHistory, theirs, run->startTime);
     return;
   }
   CARDSYNC_Log("         Open remote1 (OK) - ('%s' in %hd:'%s')\n", remote.fileName, remote.volume, remote.folder);
   const bool written = MergeUser(run, sync, r1);
   sync.merged = sync.merged || written;
   FILE_Close(&r1);
-  if (!written) {
-    CARDSYNC_WriteTime(&run->remoteHistory, myFirst, mySecond);
-    return;
-  }
+  // A merge that could not be written is tried again at the next sync.
+  if (!written) return;
   // Only a sound export becomes the base of the next merge: this one opened
-  // sound, and the merge wrote only the local file.
-  CARDSYNC_BackUp("Rem2", remote.volume, remote.folder, remote.fileName, history.volume, history.folder,
-                  history.fileName, CARDSYNC_TYPE_HISTORY);
+  // sound, and the merge wrote only the local file. The merge is recorded
+  // as made only once its base is in place: a sync killed before then
+  // merges the user again, which changes nothing it already took.
+  if (CARDSYNC_BackUp("Rem2", remote.volume, remote.folder, remote.fileName, history.volume, history.folder,
+                      history.fileName, CARDSYNC_TYPE_HISTORY) == ERR_NONE) {
+    CARDSYNC_WriteTime(&run->remoteHistory, theirs, run->startTime);
+  }
 }
 
 void SyncWithUsers(CardSyncRun* run, FileSync& sync) {
@@ -309,7 +326,8 @@ NameList* ListFiles(VolumeIndex volume, const char* folder) {
     char name[CARDSYNC_NAME_SIZE];
     uint32_t attributes = 0;
     while (FILE_DirNext(listing, name, nullptr, nullptr, &attributes, nullptr) == ERR_NONE) {
-      if (!(attributes & kDirectoryAttribute) && CARDSYNC_IsSafeName(volume, name)) {
+      if (!(attributes & kDirectoryAttribute) && CARDSYNC_IsSafeName(volume, name) &&
+          !CARDSYNC_IsScratchName(volume, name)) {
         NL_Set(names, NL_Count(names), name, nullptr);
       }
     }
@@ -358,8 +376,11 @@ void ArchiveOrphans(CardSyncRun* run, const NameList* localFiles, FourCharCode t
     if (Holds(localFiles, own.volume, name)) continue;
     CARDSYNC_MakeDirs(archive.volume, archive.folder);
     CARDSYNC_Log("      Archive Local Orphan %s to %s\n", name, archive.folder);
-    CARDSYNC_CopyDatabase(own.volume, own.folder, name, archive.volume, archive.folder, name, type);
-    FILE_Delete(own.volume, own.folder, name);
+    // The export is the last copy of a database the device no longer has:
+    // it goes only once the archive holds it.
+    if (CARDSYNC_CopyDatabase(own.volume, own.folder, name, archive.volume, archive.folder, name, type) == ERR_NONE) {
+      FILE_Delete(own.volume, own.folder, name);
+    }
   }
   NL_Free(&exports);
 }
@@ -419,8 +440,8 @@ void ImportNewFiles(CardSyncRun* run, Importing& importing, const char* user) {
     FourCharCode type = 0;
     if (importing.callback(importing.volume, importing.folder, localName, user, importing.data, &type) != 0) continue;
     CARDSYNC_Log("   Import %s to %s\n", name, localName);
-    if (CARDSYNC_CopyDatabase(remote.volume, remote.folder, name, importing.volume, importing.folder, localName,
-                              type) != ERR_NONE) {
+    if (CARDSYNC_ImportDatabase(remote.volume, remote.folder, name, importing.volume, importing.folder, localName,
+                                type) != ERR_NONE) {
       continue;
     }
     RecordImport(run, name);
@@ -453,7 +474,10 @@ ErrCode CARDSYNC_Open(CardSyncRun** out, VolumeIndex volume, const char* root, c
     return ERR_CARDSYNC_NO_TARGET;
   }
   STR_Copy(run->root, rootText);
-  const bool reached = CARDSYNC_MakeDirs(run->volume, run->root) == ERR_NONE && SetUpLocations(run, timeDatabaseName);
+  // My folder too: a run that could not write there would export nothing.
+  const bool reached = CARDSYNC_MakeDirs(run->volume, run->root) == ERR_NONE &&
+                       SetUpLocations(run, timeDatabaseName) &&
+                       CARDSYNC_MakeDirs(run->own.volume, run->own.folder) == ERR_NONE;
   CARDSYNC_Log(kRule);
   CARDSYNC_Log(" Syncing User [ %s ] to device %hd\n", run->myName, run->volume);
   CARDSYNC_Log(kRule);
@@ -507,7 +531,13 @@ ErrCode CARDSYNC_Close(CardSyncRun** run, VolumeIndex volume, const char* localF
     ArchiveOrphans(open, localFiles, type, creator);
     NL_Free(&localFiles);
   }
-  Importing importing{volume, folder, type, creator, import, data, 0};
+  // Never an import over a database that a scratch file could still give
+  // back.
+  const bool settled = CARDSYNC_Recover(volume, folder);
+  if (!settled && type != 0) {
+    CARDSYNC_Log("   Nothing imported into %hd:'%s': a database there is still under a scratch name\n", volume, folder);
+  }
+  Importing importing{volume, folder, type, creator, settled ? import : nullptr, data, 0};
   for (int32_t k = 0; k < NL_Count(open->users); ++k) {
     const char* user = UserAt(open, k);
     if (!CARDSYNC_PointAtUser(open, user)) continue;

@@ -90,6 +90,9 @@ enum : uint32_t {
   CARDSYNC_TAG_DECIDE = 11,  // decision callback; the defaults stand without one
   CARDSYNC_TAG_DATA = 12,    // value handed to the matcher and the decision callback
   CARDSYNC_TAG_PROGRESS = 13,
+  // The size below which a record is none of the database's: another
+  // user's export that holds one is damaged and not merged. 0 without.
+  CARDSYNC_TAG_SMALLEST = 14,
 };
 
 // One tag and its value; the member that belongs to the tag is the one read.
@@ -121,6 +124,9 @@ constexpr CardSyncTag CARDSYNC_TagData(uintptr_t data) {
 }
 constexpr CardSyncTag CARDSYNC_TagProgress(const CardSyncProgress* progress) {
   return {CARDSYNC_TAG_PROGRESS, nullptr, nullptr, nullptr, nullptr, 0, progress};
+}
+constexpr CardSyncTag CARDSYNC_TagSmallest(int32_t size) {
+  return {CARDSYNC_TAG_SMALLEST, nullptr, nullptr, nullptr, nullptr, uintptr_t(size), nullptr};
 }
 
 struct CardSyncRun;
@@ -163,6 +169,16 @@ int16_t CARDSYNC_SyncFileTags(CardSyncRun* run, VolumeIndex volume, const char* 
   const CardSyncTag list[] = {tags..., CARDSYNC_TagEnd()};
   return CARDSYNC_SyncFile(run, volume, folder, fileName, added, removed, updated, usersProcessed, usersSkipped, list);
 }
+
+// Settles what a sync killed in the middle left in the local folder (the
+// caller's volume and folder of its databases): a merged database not yet
+// in place goes, the local file being as it was; a copy being imported
+// goes; and a local database found only under a scratch name, as older
+// versions could leave one, is given its name back. Run before the local
+// databases are looked for, so that none is taken for missing. False when
+// a database could be restored from a scratch file and was not; the run
+// then imports nothing into that folder.
+bool CARDSYNC_Recover(VolumeIndex volume, const char* folder);
 
 // Ends the run: moves exports of databases the local folder no longer has
 // to my ARCHIVE (marked with type), deletes my copies of exports their

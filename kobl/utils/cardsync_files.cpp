@@ -62,7 +62,38 @@ ErrCode WriteTimeRecord(FileRef* file, TimeSecs first, TimeSecs second) {
   DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   const uint16_t stamped = attributes | DB_ATTR_BACKUP;
   const FourCharCode type = CARDSYNC_TYPE_TIME;
-  return DB_SetInfo(file, nullptr, nullptr, &stamped, nullptr, nullptr, nullptr, nullptr, &type, nullptr);
+  if (const ErrCode error =
+          DB_SetInfo(file, nullptr, nullptr, &stamped, nullptr, nullptr, nullptr, nullptr, &type, nullptr)) {
+    return error;
+  }
+  return FILE_Commit(file);
+}
+
+// Stamps a copied database with the backup flag, the type and, on a
+// volume that keeps databases as files, the name it goes by without ".PDB"
+// as its inner name. A copy under a scratch name is stamped in place.
+ErrCode MarkAs(VolumeIndex volume, const char* folder, const char* fileName, const char* goesBy, FourCharCode type,
+               FileMode mode) {
+  FileRef* file = nullptr;
+  if (FILE_Exists(volume, folder, fileName) == 0) return ERR_FILE_OPEN;
+  if (const ErrCode error = FILE_Open(&file, volume, folder, fileName, mode)) return error;
+  uint16_t attributes = 0;
+  ErrCode error = CARDSYNC_Result(CARDSYNC_DatabaseCodes(file, nullptr, nullptr), ERR_FILE_NOT_DB);
+  if (error == ERR_NONE) {
+    error = DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (error == ERR_NONE) {
+    char inner[CARDSYNC_NAME_SIZE] = "";
+    STR_CopyN(inner, goesBy, sizeof inner);
+    const uint16_t length = STR_Len(inner);
+    if (EndsWithExtension(inner, length)) inner[length - kExtensionLength] = '\0';
+    const uint16_t stamped = attributes | DB_ATTR_BACKUP;
+    const char* name = KeepsDatabasesAsFiles(volume) ? inner : nullptr;
+    error = DB_SetInfo(file, nullptr, name, &stamped, nullptr, nullptr, nullptr, nullptr, &type, nullptr);
+  }
+  if (error == ERR_NONE) error = FILE_Commit(file);
+  FILE_Close(&file);
+  return error;
 }
 
 }  // namespace
@@ -169,17 +200,41 @@ FileRef* CARDSYNC_OpenDatabase(VolumeIndex volume, const char* folder, const cha
   return nullptr;
 }
 
-ErrCode CARDSYNC_CopyDatabase(VolumeIndex volume, const char* folder, const char* name, VolumeIndex toVolume,
-                              const char* toFolder, const char* toName, FourCharCode type) {
-  FILE_Delete(toVolume, toFolder, toName);
-  ErrCode error = FILE_Copy(volume, folder, name, toVolume, toFolder, toName, nullptr);
-  if (error == ERR_NONE && type != 0) error = CARDSYNC_MarkCopy(toVolume, toFolder, toName, type);
+namespace {
+
+using PutInPlace = ErrCode (*)(VolumeIndex volume, const char* directory, const char* name, const char* newDirectory,
+                               const char* newName);
+
+// The copy is made and marked under the scratch name, and only a whole one
+// takes the destination's name.
+ErrCode CopyThenPut(PutInPlace put, VolumeIndex volume, const char* folder, const char* name, VolumeIndex toVolume,
+                    const char* toFolder, const char* toName, FourCharCode type) {
+  char scratch[CARDSYNC_NAME_SIZE];
+  if (!CARDSYNC_FileNameOn(toVolume, CARDSYNC_COPY_SCRATCH, scratch)) return ERR_FILE_BAD_NAME;
+  FILE_Delete(toVolume, toFolder, scratch);
+  ErrCode error = FILE_Copy(volume, folder, name, toVolume, toFolder, scratch, nullptr);
+  if (error == ERR_NONE && type != 0) {
+    error = MarkAs(toVolume, toFolder, scratch, toName, type, FILE_MODE_UPDATE_IN_PLACE);
+  }
+  if (error == ERR_NONE) error = put(toVolume, toFolder, scratch, toFolder, toName);
   if (error != ERR_NONE) {
-    FILE_Delete(toVolume, toFolder, toName);
+    FILE_Delete(toVolume, toFolder, scratch);
     CARDSYNC_Log("            Copy failed (error %lx): '%s' (in %hd:'%s')\n", uint32_t(error), toName, toVolume,
                  toFolder);
   }
   return error;
+}
+
+}  // namespace
+
+ErrCode CARDSYNC_CopyDatabase(VolumeIndex volume, const char* folder, const char* name, VolumeIndex toVolume,
+                              const char* toFolder, const char* toName, FourCharCode type) {
+  return CopyThenPut(FILE_Replace, volume, folder, name, toVolume, toFolder, toName, type);
+}
+
+ErrCode CARDSYNC_ImportDatabase(VolumeIndex volume, const char* folder, const char* name, VolumeIndex toVolume,
+                                const char* toFolder, const char* toName, FourCharCode type) {
+  return CopyThenPut(FILE_Rename, volume, folder, name, toVolume, toFolder, toName, type);
 }
 
 ErrCode CARDSYNC_BackUp(const char* label, VolumeIndex volume, const char* folder, const char* name,
@@ -252,23 +307,91 @@ ErrCode CARDSYNC_MakeDirs(VolumeIndex volume, const char* path) {
 }
 
 ErrCode CARDSYNC_MarkCopy(VolumeIndex volume, const char* folder, const char* fileName, FourCharCode type) {
-  FileRef* file = nullptr;
-  if (FILE_Exists(volume, folder, fileName) == 0) return ERR_FILE_OPEN;
-  if (const ErrCode error = FILE_Open(&file, volume, folder, fileName, FILE_MODE_UPDATE)) return error;
-  uint16_t attributes = 0;
-  ErrCode error = CARDSYNC_Result(CARDSYNC_DatabaseCodes(file, nullptr, nullptr), ERR_FILE_NOT_DB);
-  if (error == ERR_NONE) {
-    error = DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return MarkAs(volume, folder, fileName, fileName, type, FILE_MODE_UPDATE);
+}
+
+// ---------------------------------------------------------------------------
+// Scratch files
+
+bool CARDSYNC_IsScratchName(VolumeIndex volume, const char* name) {
+  for (const char* scratch : {CARDSYNC_MERGE_SCRATCH, CARDSYNC_COPY_SCRATCH, CARDSYNC_ASIDE_SCRATCH}) {
+    if (CARDSYNC_SameFile(volume, name, scratch)) return true;
   }
-  if (error == ERR_NONE) {
-    char inner[CARDSYNC_NAME_SIZE] = "";
-    STR_CopyN(inner, fileName, sizeof inner);
-    const uint16_t length = STR_Len(inner);
-    if (EndsWithExtension(inner, length)) inner[length - kExtensionLength] = '\0';
-    const uint16_t stamped = attributes | DB_ATTR_BACKUP;
-    const char* name = KeepsDatabasesAsFiles(volume) ? inner : nullptr;
-    error = DB_SetInfo(file, nullptr, name, &stamped, nullptr, nullptr, nullptr, nullptr, &type, nullptr);
-  }
-  FILE_Close(&file);
+  return false;
+}
+
+ErrCode CARDSYNC_ReplaceFile(const CardSyncLocation& localPlace, const char* scratchName) {
+  const ErrCode error =
+      FILE_Replace(localPlace.volume, localPlace.folder, scratchName, localPlace.folder, localPlace.fileName);
+  if (error != ERR_NONE) FILE_Delete(localPlace.volume, localPlace.folder, scratchName);
   return error;
+}
+
+namespace {
+
+enum class Scratch { kMissing, kDamaged, kSound };
+
+// What is under the scratch name; with a sound database, the local file it
+// belongs to by the inner name the merge kept from it ("" when that names
+// no database of the sync).
+Scratch Examine(VolumeIndex volume, const char* folder, const char* scratch, char* owner) {
+  owner[0] = '\0';
+  FileRef* file = nullptr;
+  if (!FILE_Exists(volume, folder, scratch)) return Scratch::kMissing;
+  if (FILE_Open(&file, volume, folder, scratch, FILE_MODE_READ) != ERR_NONE) return Scratch::kDamaged;
+  char inner[CARDSYNC_NAME_SIZE] = "";
+  const bool sound = CARDSYNC_DatabaseCodes(file, nullptr, nullptr) &&
+                     DB_GetInfo(file, nullptr, inner, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+                         ERR_NONE;
+  FILE_Close(&file);
+  if (!sound) return Scratch::kDamaged;
+  if (!CARDSYNC_FileNameOn(volume, inner, owner) || !CARDSYNC_IsSafeName(volume, owner) ||
+      CARDSYNC_IsScratchName(volume, owner)) {
+    owner[0] = '\0';
+  }
+  return Scratch::kSound;
+}
+
+// A scratch database goes once the file it belongs to is there, and takes
+// that file's place while nothing holds the name. One that belongs to no
+// file known is kept: it may be the only copy. False when it could restore
+// a missing file and did not.
+bool Settle(VolumeIndex volume, const char* folder, const char* scratch, const char* owner) {
+  if (owner[0] == '\0') {
+    CARDSYNC_Log("   Kept '%s' (in %hd:'%s'): the database it belongs to is unknown\n", scratch, volume, folder);
+    return true;
+  }
+  if (FILE_Exists(volume, folder, owner)) return FILE_Delete(volume, folder, scratch) == ERR_NONE;
+  if (FILE_Rename(volume, folder, scratch, folder, owner) != ERR_NONE) {
+    CARDSYNC_Log("   Cannot restore '%s' (in %hd:'%s') from '%s'\n", owner, volume, folder, scratch);
+    return false;
+  }
+  CARDSYNC_Log("   Restored '%s' (in %hd:'%s') from '%s'\n", owner, volume, folder, scratch);
+  return true;
+}
+
+}  // namespace
+
+bool CARDSYNC_Recover(VolumeIndex volume, const char* folder) {
+  char merged[CARDSYNC_NAME_SIZE], copy[CARDSYNC_NAME_SIZE], aside[CARDSYNC_NAME_SIZE];
+  if (!CARDSYNC_FileNameOn(volume, CARDSYNC_MERGE_SCRATCH, merged) ||
+      !CARDSYNC_FileNameOn(volume, CARDSYNC_COPY_SCRATCH, copy) ||
+      !CARDSYNC_FileNameOn(volume, CARDSYNC_ASIDE_SCRATCH, aside)) {
+    return false;
+  }
+  // An import that did not end starts again; a merged file that is not
+  // whole was never renamed: the local file is as it was.
+  FILE_Delete(volume, folder, copy);
+  char owner[CARDSYNC_NAME_SIZE], asideOwner[CARDSYNC_NAME_SIZE];
+  const Scratch mergedState = Examine(volume, folder, merged, owner);
+  if (mergedState == Scratch::kDamaged) FILE_Delete(volume, folder, merged);
+  bool settled = mergedState != Scratch::kSound || Settle(volume, folder, merged, owner);
+  // The file moved aside is the older one; its inner name was changed to
+  // the scratch name with it, so it is known by the merged file of its pair.
+  const Scratch asideState = Examine(volume, folder, aside, asideOwner);
+  if (asideState != Scratch::kMissing) {
+    if (asideOwner[0] == '\0') STR_Copy(asideOwner, owner);
+    settled = Settle(volume, folder, aside, asideOwner) && settled;
+  }
+  return settled;
 }

@@ -20,6 +20,7 @@ struct CardSyncOptions {
   CardSyncDecideFn decide;
   uintptr_t data;
   const CardSyncProgress* progress;
+  int32_t smallestRecord;
 };
 
 // One sticky answer per kind of change: 0, CARDSYNC_ALL or CARDSYNC_NONE,
@@ -120,6 +121,26 @@ ErrCode CARDSYNC_CopyDatabase(VolumeIndex volume, const char* folder, const char
 // The "Backed up" pair of lines, then the copy.
 ErrCode CARDSYNC_BackUp(const char* label, VolumeIndex volume, const char* folder, const char* name,
                         VolumeIndex toVolume, const char* toFolder, const char* toName, FourCharCode type);
+// An import: the copy as CARDSYNC_CopyDatabase makes it, given its name
+// only while no file has it, so that it never replaces a local database.
+ErrCode CARDSYNC_ImportDatabase(VolumeIndex volume, const char* folder, const char* name, VolumeIndex toVolume,
+                                const char* toFolder, const char* toName, FourCharCode type);
+
+// The scratch files of the engine, without the volume's extension: a
+// merged database before it takes the local file's place, and a copy
+// before it takes its name; each is whole when it does, so a kill at any
+// moment leaves either the old file or the new one. Versions that put a
+// merged database in place in two renames moved the local file aside
+// under the third name first.
+constexpr char CARDSYNC_MERGE_SCRATCH[] = "CardSync_Merge";
+constexpr char CARDSYNC_COPY_SCRATCH[] = "CardSync_Copy";
+constexpr char CARDSYNC_ASIDE_SCRATCH[] = "CardSync_Older";
+// One of those names on the volume: never a database of the sync.
+bool CARDSYNC_IsScratchName(VolumeIndex volume, const char* name);
+// Gives the merged database written under the scratch name the local
+// file's name (the local file must be closed) in one step that replaces
+// it; on failure the local file is as it was and the scratch file is gone.
+ErrCode CARDSYNC_ReplaceFile(const CardSyncLocation& localPlace, const char* scratchName);
 
 // ---------------------------------------------------------------------------
 // Reading a database a block of records at a time (cardsync_blocks.cpp)
@@ -216,7 +237,3 @@ bool CARDSYNC_TableRemove(CardSyncTable* table, int32_t index);
 // file's folder, and checks it; on failure no such file is left. The local
 // file must still be open.
 ErrCode CARDSYNC_TableWrite(const CardSyncTable& table, const CardSyncLocation& localPlace, const char* scratchName);
-// Puts the written file in place of the local file (which must be closed)
-// through a second scratch name; when a step fails the steps made are
-// undone and the local file is as it was.
-ErrCode CARDSYNC_ReplaceFile(const CardSyncLocation& localPlace, const char* scratchName, const char* asideName);

@@ -318,18 +318,13 @@ void DropRemovedRecords(Merge& merge) {
   }
 }
 
-// The scratch names in the local folder: the merged file, and the old
-// one while the new one takes its name.
-bool ScratchNames(VolumeIndex volume, char* merged, char* aside) {
-  return CARDSYNC_FileNameOn(volume, "CardSync_Merge", merged) && CARDSYNC_FileNameOn(volume, "CardSync_Older", aside);
-}
-
 bool WriteMerged(const CardSyncTable& table, const CardSyncLocation& localPlace, FileRef** local) {
-  char merged[CARDSYNC_NAME_SIZE], aside[CARDSYNC_NAME_SIZE];
-  ErrCode error = CARDSYNC_Result(ScratchNames(localPlace.volume, merged, aside), ERR_FILE_BAD_NAME);
+  char merged[CARDSYNC_NAME_SIZE];
+  ErrCode error =
+      CARDSYNC_Result(CARDSYNC_FileNameOn(localPlace.volume, CARDSYNC_MERGE_SCRATCH, merged), ERR_FILE_BAD_NAME);
   if (error == ERR_NONE) error = CARDSYNC_TableWrite(table, localPlace, merged);
   FILE_Close(local);
-  if (error == ERR_NONE) error = CARDSYNC_ReplaceFile(localPlace, merged, aside);
+  if (error == ERR_NONE) error = CARDSYNC_ReplaceFile(localPlace, merged);
   *local = CARDSYNC_OpenDatabase(localPlace.volume, localPlace.folder, localPlace.fileName, FILE_MODE_UPDATE, 0, 0);
   if (error != ERR_NONE) {
     CARDSYNC_Log("            Not merged: the changes could not be written to '%s' (error %lx)\n", localPlace.fileName,

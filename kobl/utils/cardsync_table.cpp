@@ -301,20 +301,3 @@ ErrCode CARDSYNC_TableWrite(const CardSyncTable& table, const CardSyncLocation& 
   }
   return ERR_NONE;
 }
-
-ErrCode CARDSYNC_ReplaceFile(const CardSyncLocation& localPlace, const char* scratchName, const char* asideName) {
-  const VolumeIndex volume = localPlace.volume;
-  const char* folder = localPlace.folder;
-  FILE_Delete(volume, folder, asideName);
-  if (const ErrCode error = FILE_Rename(volume, folder, localPlace.fileName, folder, asideName)) {
-    FILE_Delete(volume, folder, scratchName);
-    return error;
-  }
-  if (const ErrCode error = FILE_Rename(volume, folder, scratchName, folder, localPlace.fileName)) {
-    FILE_Rename(volume, folder, asideName, folder, localPlace.fileName);
-    FILE_Delete(volume, folder, scratchName);
-    return error;
-  }
-  FILE_Delete(volume, folder, asideName);
-  return ERR_NONE;
-}

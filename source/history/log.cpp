@@ -122,6 +122,15 @@ void LOG_Close(FileRef** handle) {
   *handle = nullptr;
 }
 
+int16_t LOG_Commit(FileRef* handle) {
+  if (!handle || (handle == g_log.file && g_log.uses > 1)) return 0;
+  return FILE_Commit(handle) == ERR_NONE ? int16_t(0) : LOG_FAILED;
+}
+
+void LOG_Abandon(FileRef* handle) {
+  if (handle && !(handle == g_log.file && g_log.uses > 1)) FILE_Abandon(handle);
+}
+
 int32_t LOG_CompareStart(const DbRecord* a, const DbRecord* b, uintptr_t) {
   const TimeSecs startA = StartOfLoaded(a), startB = StartOfLoaded(b);
   return startA < startB ? -1 : startA > startB ? 1 : 0;
@@ -215,7 +224,7 @@ int16_t LOG_RemapAccount(uint32_t oldAccountId, uint32_t newAccountId) {
     }
   }
   size_t written = 0;
-  if (WriteAccounts(log.file(), matching, matching.size(), newAccountId, &written)) return 0;
+  if (WriteAccounts(log.file(), matching, matching.size(), newAccountId, &written)) return LOG_Commit(log.file());
   // The one that failed may hold part of the new ID.
   WriteAccounts(log.file(), matching, written + 1, oldAccountId, &written);
   return LOG_FAILED;
@@ -230,7 +239,10 @@ int16_t LOG_DeleteAccountEntries(uint32_t accountId) {
   for (int32_t index = log.count() - 1; index >= 0; --index) {
     uint32_t found = 0;
     if (LOG_ReadTimes(log.file(), index, nullptr, &found) != 0 || found != accountId) continue;
-    if (LOG_DeleteEntry(index) != 0) return LOG_FAILED;
+    if (LOG_DeleteEntry(index) != 0) {
+      LOG_Abandon(log.file());
+      return LOG_FAILED;
+    }
   }
-  return 0;
+  return LOG_Commit(log.file());
 }

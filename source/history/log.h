@@ -78,6 +78,16 @@ int16_t LOG_Open(FileRef** out);
 // the last use closes the file. A null handle, or one that is not the open
 // log, changes no count.
 void LOG_Close(FileRef** handle);
+// A change of the log reaches its file whole (see FILE_Commit) when the
+// operation that opened the log first ends it: while a caller further out
+// holds the log, LOG_Commit leaves the change to that caller, so that an
+// operation made of others (an account's entries deleted one by one)
+// happens whole or not at all. 0, or LOG_FAILED when the change could not
+// be kept: the log is then as it was before it.
+int16_t LOG_Commit(FileRef* handle);
+// Drops the change of the operation that opened the log first (the same
+// rule): the log is as it was before it.
+void LOG_Abandon(FileRef* handle);
 
 // The order of the log: the startTime fields of two loaded records as
 // unsigned numbers; a record too short to hold one counts as 0. A

@@ -34,6 +34,18 @@ TimeSecs PurgeCutoff(uint16_t days) {
   return span > midnight ? 0 : TimeSecs(midnight - span);
 }
 
+// A database that was never written is backed up as the empty one every
+// open would make of it, so that the two backups always come as a pair.
+bool LiveDatabasesExist() {
+  FileRef* accounts = nullptr;
+  if (ACCT_Open(&accounts) != 0) return false;
+  FILE_Close(&accounts);
+  FileRef* log = nullptr;
+  if (LOG_Open(&log) != 0) return false;
+  LOG_Close(&log);
+  return true;
+}
+
 bool StartsWithStop(FileRef* log) {
   uint32_t accountId = 0;
   return DB_NumRecords(log) > 0 && LOG_ReadTimes(log, 0, nullptr, &accountId) == 0 && accountId == LOG_STOP;
@@ -47,20 +59,32 @@ int32_t LOG_Backup(bool restore) {
   return error == ERR_NONE ? LogRecordCount() : -int32_t(error);
 }
 
+bool LOG_BackupBoth(int32_t* accounts, int32_t* entries) {
+  ACCT_CacheFlush();
+  const bool saved = LiveDatabasesExist() && APP_BackupMakeBoth() == ERR_NONE;
+  if (accounts) *accounts = saved ? ACCT_Count() : 0;
+  if (entries) *entries = saved ? LogRecordCount() : 0;
+  return saved;
+}
+
 bool LOG_SaveBackups() {
-  const int32_t accounts = ACCT_Backup(false);
-  const int32_t entries = LOG_Backup(false);
+  int32_t accounts = 0, entries = 0;
+  const bool saved = LOG_BackupBoth(&accounts, &entries);
   RES_AlertArgs(FCC("mSav"), Shown(entries), Shown(accounts));
-  return accounts >= 0 && entries >= 0;
+  return saved;
 }
 
 bool LOG_RestoreBackups() {
-  const int32_t accounts = ACCT_Backup(true);
-  const int32_t entries = LOG_Backup(true);
-  if (accounts < 0 && entries < 0) {
+  ACCT_CacheFlush();
+  AppBackupRestored restored;
+  const ErrCode error = APP_BackupSwapBoth(&restored);
+  ACCT_CacheFlush();
+  if (error != ERR_NONE) {
     RES_Alert(FCC("mUnE"));
     return false;
   }
+  const int32_t entries = restored.log ? LogRecordCount() : 0;
+  const int32_t accounts = restored.accounts ? ACCT_Count() : 0;
   RES_AlertArgs(FCC("mUnd"), Shown(entries), Shown(accounts));
   return true;
 }
@@ -72,9 +96,14 @@ int32_t LOG_PurgeOlderThan(uint16_t days) {
     int32_t last = -1;
     if (LOG_FindAtOrBefore(PurgeCutoff(days), nullptr, nullptr, &last) == 0) {
       purged = std::min<int32_t>(last + 1, DB_NumRecords(log));
-      if (DB_DeleteRecords(log, 0, uint16_t(purged), nullptr) != ERR_NONE) purged = 0;
     }
-    if (StartsWithStop(log)) DB_DeleteRecords(log, 0, 1, nullptr);
+    // The records and the stop left at the front go together or not at all.
+    const bool deleted = (purged == 0 || DB_DeleteRecords(log, 0, uint16_t(purged), nullptr) == ERR_NONE) &&
+                         (!StartsWithStop(log) || DB_DeleteRecords(log, 0, 1, nullptr) == ERR_NONE);
+    if (!deleted || LOG_Commit(log) != 0) {
+      LOG_Abandon(log);
+      purged = 0;
+    }
     LOG_Close(&log);
   }
   RES_AlertArgs(FCC("aPrg"), Shown(purged));

@@ -13,17 +13,24 @@
 // The log must not be open.
 int32_t LOG_Backup(bool restore);
 
-// "Save": backs up the accounts, then the log, and tells the counts (alert
-// 'mSav', a failed one as 0). False when either backup failed.
+// Backs up the accounts and the log of the current identity together (a
+// missing one is first created empty, as an open does), so that the two
+// backups come from one moment: both are replaced or neither is. True with
+// the numbers of accounts and log records (either output may be null);
+// false, with 0 and 0, when nothing was backed up.
+bool LOG_BackupBoth(int32_t* accounts, int32_t* entries);
+// "Save": LOG_BackupBoth, then the counts (alert 'mSav', 0 and 0 after a
+// failure). False when the backup failed.
 bool LOG_SaveBackups();
-// "Undo": restores the accounts, then the log, and tells the counts (alert
-// 'mUnd', a failed one as 0), or that neither had a backup (alert 'mUnE').
-// False only then, when neither could be restored.
+// "Undo": swaps the accounts and the log with their backups together (only
+// one of them when the other has no backup), and tells the counts (alert
+// 'mUnd', 0 for one without a backup). When neither has a backup, or a step
+// failed and both were put back, alert 'mUnE' and false.
 bool LOG_RestoreBackups();
 
 // Deletes the records that start at or before midnight of today less days
 // days (an activity that began before then goes even if it ran past it),
 // then a stop marker left at the front, and tells the count (alert 'aPrg').
 // The count of records purged, without that marker; 0 also when the log
-// cannot be opened or the deletion failed.
+// cannot be opened or the deletion failed (the log is then as it was).
 int32_t LOG_PurgeOlderThan(uint16_t days);

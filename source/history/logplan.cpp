@@ -327,6 +327,10 @@ bool LogPlan::Commit() {
       int32_t(std::count_if(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.added >= 0; }));
   Journal journal(file_);
   const bool written = originalCount_ + inserts <= DB_MAX_RECORDS ? GrowFirst(journal) : ShrinkFirst(journal);
-  if (!written) journal.Undo();
-  return written;
+  if (!written) {
+    journal.Undo();
+    return false;
+  }
+  // The steps reach the file together, or none of them does.
+  return LOG_Commit(file_) == 0;
 }

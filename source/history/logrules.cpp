@@ -372,7 +372,7 @@ void LOG_RestartLast() {
     RES_Alert(FCC("hRes"));
     return;
   }
-  DB_DeleteRecords(log.file(), uint16_t(count - 1), 1, nullptr);
+  if (DB_DeleteRecords(log.file(), uint16_t(count - 1), 1, nullptr) == ERR_NONE) LOG_Commit(log.file());
 }
 
 void LOG_Totals(TimeSecs dayEnd, uint32_t* dayTotal, uint32_t* weekTotal, uint32_t* monthTotal) {

@@ -154,7 +154,13 @@ int32_t QLIST_SetFromText(QuickListKind kind, const char* text) {
   int32_t stored = 0;
   for (size_t start = 0, next = 0; start < all.size(); start = next) {
     const std::string_view line = LineAt(all, start, &next);
-    if (!line.empty() && InsertFirst(file, line)) ++stored;
+    if (line.empty()) continue;
+    // The old list stays whole unless the new one is stored whole.
+    if (!InsertFirst(file, line)) {
+      FILE_Abandon(file);
+      return QLIST_FAILED;
+    }
+    ++stored;
   }
-  return stored;
+  return FILE_Commit(file) == ERR_NONE ? stored : QLIST_FAILED;
 }

@@ -46,7 +46,8 @@ int32_t QLIST_Count(QuickListKind kind);
 int32_t QLIST_Item(QuickListKind kind, int32_t displayIndex, char* out, uint16_t size);
 // Replaces the whole list by the lines of text, in their order: split at
 // line feeds, a carriage return before a line feed dropped, blank lines
-// dropped. A line that cannot be stored is skipped. The number of items
-// stored, or QLIST_FAILED, with the list unchanged, for a null text or a
-// database that cannot be opened.
+// dropped. The number of items stored, or QLIST_FAILED, with the list
+// unchanged, for a null text, a database that cannot be opened, or a line
+// that cannot be stored (the old list is never replaced by part of the new
+// one).
 int32_t QLIST_SetFromText(QuickListKind kind, const char* text);

@@ -138,7 +138,9 @@ int16_t REPORT_Generate(ReportKind kind, TimeSecs from, TimeSecs to) {
   FileRef* log = nullptr;
   if (LOG_Open(&log) != 0) return REPORT_LOG_UNREADABLE;
   FileRef* file = nullptr;
-  if (FILE_Open(&file, REPORT_WORK_VOLUME, REPORT_WORK_FOLDER, REPORT_WORK_FILE, FILE_MODE_UPDATE) != ERR_NONE) {
+  // A work file, made anew for every report.
+  if (FILE_Open(&file, REPORT_WORK_VOLUME, REPORT_WORK_FOLDER, REPORT_WORK_FILE, FILE_MODE_UPDATE_IN_PLACE) !=
+      ERR_NONE) {
     LOG_Close(&log);
     return REPORT_NO_WORK_FILE;
   }

@@ -34,6 +34,7 @@ struct SyncCounts {
 struct DatabaseKind {
   AppIdentityDatabase database;
   const char* displayName;
+  int32_t smallestRecord;
   DbCompareFn compare;
   CardSyncMatchFn match;
   CardSyncDecideFn decide;
@@ -58,7 +59,8 @@ void SyncDatabase(CardSyncRun* run, int16_t identity, const DatabaseKind& kind, 
       run, kLocalVolume, kLocalFolder, file, kind.added, kind.removed, kind.updated, &counts.usersProcessed,
       &counts.usersSkipped, CARDSYNC_TagName(kind.displayName), CARDSYNC_TagCompare(kind.compare),
       CARDSYNC_TagMatch(kind.match), CARDSYNC_TagDecide(kind.decide),
-      CARDSYNC_TagData(reinterpret_cast<uintptr_t>(&options)), CARDSYNC_TagProgress(progress));
+      CARDSYNC_TagData(reinterpret_cast<uintptr_t>(&options)), CARDSYNC_TagProgress(progress),
+      CARDSYNC_TagSmallest(kind.smallestRecord));
   ++counts.exported;
   if (merged == 0) ++counts.synched;
 }
@@ -69,10 +71,10 @@ void SyncAll(CardSyncRun* run, const SyncOptions& options, const CardSyncProgres
   RES_GetString(accounts, sizeof accounts, FCC("$Cfg"));
   RES_GetString(logs, sizeof logs, FCC("$Hst"));
   const DatabaseKind kinds[] = {
-      {APP_DB_ACCOUNTS, accounts, ACCT_CompareNames, SYNC_SameAccount, SYNC_DecideAccount, &counts.accountsAdded,
-       &counts.accountsRemoved, &counts.accountsUpdated},
-      {APP_DB_LOG, logs, LOG_CompareStart, nullptr, SYNC_DecideLog, &counts.logsAdded, &counts.logsRemoved,
-       &counts.logsUpdated},
+      {APP_DB_ACCOUNTS, accounts, ACCT_FIXED_SIZE, ACCT_CompareNames, SYNC_SameAccount, SYNC_DecideAccount,
+       &counts.accountsAdded, &counts.accountsRemoved, &counts.accountsUpdated},
+      {APP_DB_LOG, logs, LOG_FIXED_SIZE, LOG_CompareStart, nullptr, SYNC_DecideLog, &counts.logsAdded,
+       &counts.logsRemoved, &counts.logsUpdated},
   };
   for (int16_t identity = 0; identity < APP_IDENTITY_COUNT; ++identity) {
     for (const DatabaseKind& kind : kinds) SyncDatabase(run, identity, kind, options, progress, counts);
@@ -105,6 +107,9 @@ int16_t RunSync(int16_t kind, const SyncOptions& options, const char* targetText
   CardSyncRun* run = nullptr;
   const ErrCode opened = CARDSYNC_Open(&run, options.target, SYNC_ROOT, syncId, SYNC_TIME_DATABASE, targetText);
   if (opened == ERR_NONE) {
+    // A sync killed in the middle may have left a database only under a
+    // scratch name: it is given back before the databases are looked for.
+    CARDSYNC_Recover(kLocalVolume, kLocalFolder);
     SyncAll(run, options, boxed ? &progress : nullptr, counts);
     const FourCharCode archiveType = kind == SYNC_BEFORE_EXIT ? 0 : LOG_DB_TYPE;
     CARDSYNC_Close(&run, kLocalVolume, kLocalFolder, archiveType, kAppCreator, SYNC_ImportPrompt,

@@ -211,6 +211,22 @@ void BM_DbSortOrderedLog(benchmark::State& state) {
 }
 BENCHMARK(BM_DbSortOrderedLog)->Unit(benchmark::kMillisecond);
 
+// The price of a change that survives a kill or a power cut: one byte of
+// the full log rewritten in place and committed (the copy beside it, its
+// flush and the rename over the log).
+void BM_DbCommitOneByteOfTheLog(benchmark::State& state) {
+  if (!Ready(state)) return;
+  FileRef* file = Environment().Open(FILE_MODE_UPDATE);
+  uint8_t byte = 0;
+  for (auto _ : state) {
+    DB_WriteRecord(file, 0, 3, 1, &byte);
+    benchmark::DoNotOptimize(FILE_Commit(file));
+  }
+  FILE_Close(&file);
+  Environment().Restore();
+}
+BENCHMARK(BM_DbCommitOneByteOfTheLog)->Unit(benchmark::kMillisecond);
+
 // What an activity change does: one new record at its sorted place in the
 // open log, then DB_Sort. Arg 0 puts it among the latest entries, arg 1
 // anywhere. The record is taken out again outside the timing.

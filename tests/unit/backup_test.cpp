@@ -1,21 +1,38 @@
-// The backup copy of the account database: making it, swapping it back,
-// and what a failed copy or rename leaves behind.
+// The backups of an identity's databases: making them, swapping them back,
+// what a failed copy or rename leaves behind, and how the next open settles
+// what a kill left between two steps.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "accounts.h"
 #include "backup.h"
+#include "file/dbase.h"
 #include "file_fixture.h"
 #include "growth_limit.h"
+#include "history/log.h"
 #include "prefs.h"
 
 namespace {
 
 constexpr char kLive[] = "Quillometer_Accounts.PDB";
 constexpr char kBackup[] = "Quillometer_Accounts2.PDB";
-constexpr char kScratch[] = "Quillometer_TempFile.PDB";
+
+// The files of identity 1 by short names: A the accounts, H the log; 2 the
+// backup, U the backup on its way back at a restore, C a copy being made, S
+// a whole copy waiting to become the backup.
+const std::map<std::string, std::string>& ShortNames() {
+  static const std::map<std::string, std::string> names = {
+      {"A", "Quillometer_Accounts.PDB"},       {"A2", "Quillometer_Accounts2.PDB"},
+      {"AU", "Quillometer_Accounts_Undo.PDB"}, {"AC", "Quillometer_Accounts_Copy.PDB"},
+      {"AS", "Quillometer_Accounts_Save.PDB"}, {"H", "Quillometer_History.PDB"},
+      {"H2", "Quillometer_History2.PDB"},      {"HU", "Quillometer_History_Undo.PDB"},
+      {"HC", "Quillometer_History_Copy.PDB"},  {"HS", "Quillometer_History_Save.PDB"}};
+  return names;
+}
 
 class BackupTest : public FileLayerTest {
  protected:
@@ -41,8 +58,47 @@ class BackupTest : public FileLayerTest {
     return names;
   }
 
-  std::string Bytes(const char* file) const { return ReadFile(ProgramFolder() / file); }
-  bool Exists(const char* file) const { return fs::exists(ProgramFolder() / file); }
+  std::string Bytes(const std::string& file) const { return ReadFile(ProgramFolder() / file); }
+  bool Exists(const std::string& file) const { return fs::exists(ProgramFolder() / file); }
+
+  // "A=x H2=y": the files of identity 1 by short name, with their bytes.
+  void Lay(const std::string& layout) const {
+    fs::create_directories(ProgramFolder());
+    std::istringstream items(layout);
+    for (std::string item; items >> item;) {
+      const size_t equals = item.find('=');
+      WriteFile(ProgramFolder() / ShortNames().at(item.substr(0, equals)), item.substr(equals + 1));
+    }
+  }
+
+  // The program folder in the same form, short names in their order.
+  std::string Layout() const {
+    std::string layout;
+    for (const auto& [shortName, file] : ShortNames()) {
+      if (!fs::is_regular_file(ProgramFolder() / file)) continue;
+      layout += (layout.empty() ? "" : " ") + shortName + "=" + Bytes(file);
+    }
+    return layout;
+  }
+
+  // Files of the folder that are none of the four databases.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(ProgramFolder())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "Quillometer_Accounts.PDB" && name != "Quillometer_Accounts2.PDB" &&
+          name != "Quillometer_History.PDB" && name != "Quillometer_History2.PDB") {
+        found.push_back(name);
+      }
+    }
+    return found;
+  }
+
+  // A directory where a file should go: its rename fails.
+  void Block(const std::string& shortName) const {
+    fs::create_directories(ProgramFolder() / ShortNames().at(shortName));
+  }
+  void Unblock(const std::string& shortName) const { fs::remove(ProgramFolder() / ShortNames().at(shortName)); }
 };
 
 TEST_F(BackupTest, ABackupIsAByteCopyAndTheNextOneReplacesIt) {
@@ -52,7 +108,7 @@ TEST_F(BackupTest, ABackupIsAByteCopyAndTheNextOneReplacesIt) {
   Add("Beta");
   EXPECT_EQ(ACCT_Backup(false), 2);
   EXPECT_EQ(Bytes(kBackup), Bytes(kLive));
-  EXPECT_FALSE(Exists(kScratch));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(BackupTest, EachIdentityKeepsItsOwnBackup) {
@@ -71,7 +127,7 @@ TEST_F(BackupTest, ARestoreSwapsAndASecondRestoreUndoesIt) {
   EXPECT_EQ(Names(), std::vector<std::string>{"Alpha"});
   EXPECT_EQ(ACCT_Backup(true), 2);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"}));
-  EXPECT_FALSE(Exists(kScratch));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(BackupTest, ARestoreWithoutBackupFailsAndChangesNothing) {
@@ -82,17 +138,14 @@ TEST_F(BackupTest, ARestoreWithoutBackupFailsAndChangesNothing) {
   EXPECT_FALSE(Exists(kBackup));
 }
 
-// The backup has gone to the scratch name when the live file cannot follow:
-// it must come back, or the next restore would delete it with the scratch.
-TEST_F(BackupTest, ARestoreThatCannotMoveTheLiveFilePutsTheBackupBack) {
+TEST_F(BackupTest, ARestoreWithoutTheLiveFileLeavesTheBackupWhereItIs) {
   Add("Alpha");
   ASSERT_EQ(ACCT_Backup(false), 1);
   const std::string backup = Bytes(kBackup);
   fs::remove(ProgramFolder() / kLive);
   EXPECT_EQ(ACCT_Backup(true), -1);
   EXPECT_EQ(Bytes(kBackup), backup);
-  EXPECT_FALSE(Exists(kScratch));
-  EXPECT_FALSE(Exists(kLive));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(BackupTest, AFailedCopyKeepsTheOldBackupWhole) {
@@ -108,7 +161,162 @@ TEST_F(BackupTest, AFailedCopyKeepsTheOldBackupWhole) {
   }
   EXPECT_EQ(Bytes(kBackup), backup);
   EXPECT_EQ(Bytes(kLive), live);
-  EXPECT_FALSE(Exists(kScratch));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// What a kill leaves between two steps, and what the next open makes of it.
+// a and h are the live accounts and log before a restore, b and g their
+// backups; a restore ends with A=b A2=a H=g H2=h.
+
+struct LeftCase {
+  const char* what;
+  const char* before;
+  const char* after;
+  bool refused = false;  // the live databases may not be opened
+};
+
+class BackupLeftTest : public BackupTest, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(BackupLeftTest, TheNextOpenFinishesOrUndoesIt) {
+  const LeftCase& c = GetParam();
+  Lay(c.before);
+  EXPECT_EQ(APP_BackupRecover(0) != ERR_NONE, c.refused) << c.what;
+  EXPECT_EQ(Layout(), c.after) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, BackupLeftTest,
+    ::testing::Values(
+        LeftCase{"nothing begun", "A=a A2=b H=h H2=g", "A=a A2=b H=h H2=g"},
+        LeftCase{"the accounts' backup aside: undone", "A=a AU=b H=h H2=g", "A=a A2=b H=h H2=g"},
+        LeftCase{"both backups aside: undone", "A=a AU=b H=h HU=g", "A=a A2=b H=h H2=g"},
+        LeftCase{"the live accounts moved: finished", "A2=a AU=b H=h HU=g", "A=b A2=a H=g H2=h"},
+        LeftCase{"both live files moved: finished", "A2=a AU=b H2=h HU=g", "A=b A2=a H=g H2=h"},
+        LeftCase{"the accounts back in place: finished", "A=b A2=a H2=h HU=g", "A=b A2=a H=g H2=h"},
+        LeftCase{"only the log restored, its backup aside: undone", "A=a A2=b H=h HU=g", "A=a A2=b H=h H2=g"},
+        LeftCase{"a backup that lost its live file: it becomes the live file", "AU=b H=h H2=g", "A=b H=h H2=g"},
+        LeftCase{"live, backup and the backup aside: nothing may go", "A=a A2=b AU=c H=h H2=g",
+                 "A=a A2=b AU=c H=h H2=g", true}),
+    [](const ::testing::TestParamInfo<LeftCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Before a backup, a and h are the live files, b and g the old backups.
+INSTANTIATE_TEST_SUITE_P(
+    Backup, BackupLeftTest,
+    ::testing::Values(
+        LeftCase{"a part of a copy: deleted", "A=a A2=b AC=a- H=h H2=g", "A=a A2=b H=h H2=g"},
+        LeftCase{"the accounts copied whole, the log in part: both deleted", "A=a A2=b AS=a H=h H2=g HC=h-",
+                 "A=a A2=b H=h H2=g"},
+        LeftCase{"both copied whole: both become the backups", "A=a A2=b AS=a H=h H2=g HS=h",
+                 "A=a A2=a H=h H2=h"},
+        LeftCase{"the accounts' backup replaced: the log's follows", "A=a A2=a H=h H2=g HS=h", "A=a A2=a H=h H2=h"}),
+    [](const ::testing::TestParamInfo<LeftCase>& info) { return "Case" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------
+// Renames that really fail: a folder stands where a file should go.
+
+class BackupBothTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    if (HasFatalFailure()) return;
+    Add("Alpha");
+    Tap(0x1000);
+    ASSERT_EQ(APP_BackupMakeBoth(), ERR_NONE);
+    backups_ = Files("A2", "H2");
+    Add("Beta");
+    Tap(0x2000);
+    lives_ = Files("A", "H");
+  }
+
+  static void Tap(uint32_t accountId) {
+    FileRef* log = nullptr;
+    ASSERT_EQ(LOG_Open(&log), 0);
+    const uint16_t index = DB_NumRecords(log);
+    LogEntry entry{TimeSecs(3'000'000'000u + index), accountId, 0, LOG_NO_EXPENSE, 0, 0};
+    uint8_t bytes[LOG_FIXED_SIZE + 1];
+    LOG_PackRecord(&entry, "", bytes);
+    ASSERT_EQ(DB_InsertRecords(log, index, LOG_RecordSize(""), 1, nullptr), ERR_NONE);
+    ASSERT_EQ(DB_WriteRecord(log, index, 0, 0, bytes), ERR_NONE);
+    ASSERT_EQ(LOG_Commit(log), 0);
+    LOG_Close(&log);
+  }
+
+  // The two databases' bytes after the name field, which a rename rewrites
+  // when it held the file's name.
+  std::vector<std::string> Files(const char* first, const char* second) const {
+    return {Contents(first), Contents(second)};
+  }
+  std::string Contents(const char* shortName) const {
+    const std::string bytes = Bytes(ShortNames().at(shortName));
+    return bytes.size() < kNameField ? bytes : bytes.substr(kNameField);
+  }
+
+  static constexpr size_t kNameField = 32;
+
+  std::vector<std::string> backups_, lives_;
+};
+
+TEST_F(BackupBothTest, ARestoreThatCannotMoveTheLogPutsTheAccountsBack) {
+  Block("HU");
+  AppBackupRestored restored;
+  EXPECT_NE(APP_BackupSwapBoth(&restored), ERR_NONE);
+  EXPECT_EQ(Files("A", "H"), lives_);
+  EXPECT_EQ(Files("A2", "H2"), backups_);
+  Unblock("HU");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  ASSERT_EQ(APP_BackupSwapBoth(&restored), ERR_NONE);
+  EXPECT_TRUE(restored.accounts && restored.log);
+  EXPECT_EQ(Files("A", "H"), backups_);
+  EXPECT_EQ(Files("A2", "H2"), lives_);
+}
+
+TEST_F(BackupBothTest, ABackupWhoseFirstRenameFailsKeepsTheOtherOldBackup) {
+  fs::remove(ProgramFolder() / ShortNames().at("A2"));
+  Block("A2");
+  EXPECT_NE(APP_BackupMakeBoth(), ERR_NONE);
+  EXPECT_EQ(Contents("H2"), backups_[1]);
+  Unblock("A2");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Once the accounts have their new backup the log's must follow, or the two
+// backups would come from different moments.
+TEST_F(BackupBothTest, ABackupWhoseLastRenameFailsIsFinishedOnceItCanBe) {
+  fs::remove(ProgramFolder() / ShortNames().at("H2"));
+  Block("H2");
+  EXPECT_NE(APP_BackupMakeBoth(), ERR_NONE);
+  EXPECT_EQ(Contents("A2"), lives_[0]);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Alpha", "Beta"})) << "the live databases still open";
+  AppBackupRestored restored;
+  EXPECT_NE(APP_BackupSwapBoth(&restored), ERR_NONE) << "no restore from half a backup";
+  EXPECT_EQ(Files("A", "H"), lives_);
+  Unblock("H2");
+  EXPECT_EQ(ACCT_Count(), 2);
+  EXPECT_EQ(Files("A2", "H2"), lives_);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// A restore killed once both live files were under the backups' names, and
+// the way back to the live names is blocked: an open must not make an
+// empty database there.
+TEST_F(BackupBothTest, AnOpenIsRefusedWhileARestoreCannotBeFinished) {
+  for (const char* database : {"A", "H"}) {
+    const std::string live = database, backup = live + "2", aside = live + "U";
+    fs::rename(ProgramFolder() / ShortNames().at(backup), ProgramFolder() / ShortNames().at(aside));
+    fs::rename(ProgramFolder() / ShortNames().at(live), ProgramFolder() / ShortNames().at(backup));
+  }
+  Block("A");
+  FileRef* file = nullptr;
+  EXPECT_NE(ACCT_Open(&file), 0);
+  EXPECT_NE(LOG_Open(&file), 0);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_TRUE(fs::is_directory(ProgramFolder() / ShortNames().at("A")));
+  Unblock("A");
+  EXPECT_EQ(Names(), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(Files("A", "H"), backups_);
+  EXPECT_EQ(Files("A2", "H2"), lives_);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "accounts.h"
 #include "file/dbase.h"
 #include "file_fixture.h"
+#include "growth_limit.h"
 #include "history/log.h"
 #include "history/logbackup.h"
 #include "machine/timesecs.h"
@@ -95,6 +96,42 @@ TEST_F(LogBackupTest, SavingBacksUpBothDatabases) {
   EXPECT_EQ(ACCT_Count(), 1);
 }
 
+TEST_F(LogBackupTest, SavingBeforeTheLogWasWrittenBacksUpAnEmptyOne) {
+  const DecimalNumber rate{};
+  ASSERT_NE(ACCT_Add("Alpha", &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
+  ASSERT_FALSE(fs::exists(ProgramFolder() / kLogFile));
+  EXPECT_TRUE(LOG_SaveBackups());
+  EXPECT_EQ(ReadFile(ProgramFolder() / kLogBackup), ReadFile(ProgramFolder() / kLogFile));
+  Write({{today_ + 3600, kAlpha}});
+  EXPECT_TRUE(LOG_RestoreBackups());
+  EXPECT_EQ(Read(), std::vector<Record>{});
+}
+
+// The accounts have gone to their backup's name when the log's rename
+// fails: they come back, and the command says it failed.
+TEST_F(LogBackupTest, ARestoreThatCannotSwapTheLogFailsAndKeepsTheAccounts) {
+  const DecimalNumber rate{};
+  ASSERT_NE(ACCT_Add("Alpha", &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
+  Write({{today_ + 3600, kAlpha}});
+  ASSERT_TRUE(LOG_SaveBackups());
+  ASSERT_NE(ACCT_Add("Beta", &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
+  fs::create_directory(ProgramFolder() / "Quillometer_History_Undo.PDB");
+  EXPECT_FALSE(LOG_RestoreBackups());
+  EXPECT_EQ(ACCT_Count(), 2);
+  EXPECT_EQ(Read(), (std::vector<Record>{{today_ + 3600, kAlpha}}));
+}
+
+TEST_F(LogBackupTest, WithOnlyTheLogsBackupOnlyTheLogIsRestored) {
+  Write({{today_ + 3600, kAlpha}});
+  ASSERT_EQ(LOG_Backup(false), 1);
+  Write({{today_ + 3600, kAlpha}, {today_ + 7200, 0}});
+  const DecimalNumber rate{};
+  ASSERT_NE(ACCT_Add("Alpha", &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
+  EXPECT_TRUE(LOG_RestoreBackups());
+  EXPECT_EQ(Read(), (std::vector<Record>{{today_ + 3600, kAlpha}}));
+  EXPECT_EQ(ACCT_Count(), 1);
+}
+
 struct PurgeCase {
   const char* what;
   uint16_t days;
@@ -117,6 +154,19 @@ TEST_P(LogPurgeTest, KeepsWhatStartsAfterTheCutoff) {
   Write(Records(c.before));
   EXPECT_EQ(LOG_PurgeOlderThan(c.days), c.purged) << c.what;
   EXPECT_EQ(Read(), Records(c.after)) << c.what;
+}
+
+// The purge cannot write its change (the log's scratch copy cannot grow):
+// it reports none and the log is as it was.
+TEST_F(LogBackupTest, APurgeThatCannotBeWrittenPurgesNothing) {
+  std::vector<Record> records;
+  for (int64_t day = 200; day > 0; --day) records.push_back({TimeSecs(int64_t(today_) - day * kDay), kAlpha});
+  Write(records);
+  {
+    GrowthLimit limit(fs::file_size(ProgramFolder() / kLogFile) / 2);
+    EXPECT_EQ(LOG_PurgeOlderThan(90), 0);
+  }
+  EXPECT_EQ(Read(), records);
 }
 
 constexpr int64_t D = kDay;

@@ -10,6 +10,7 @@
 
 #include "file/dbase.h"
 #include "file_fixture.h"
+#include "growth_limit.h"
 #include "history/quicklist.h"
 #include "res_stream.h"
 #include "source.h"
@@ -172,6 +173,16 @@ TEST_F(QuickListTest, BadArgumentsAreRefused) {
     EXPECT_EQ(QLIST_Item(QLIST_NOTES, index, item, sizeof item), QLIST_FAILED) << index;
     EXPECT_STREQ(item, "");
   }
+}
+
+TEST_F(QuickListTest, AListThatCannotBeStoredWholeLeavesTheOldOne) {
+  ASSERT_EQ(QLIST_SetFromText(QLIST_NOTES, "one\ntwo\n"), 2);
+  const std::string longer = std::string(4000, 'x') + "\n" + std::string(4000, 'y') + "\n";
+  {
+    const GrowthLimit growth(6000);
+    EXPECT_EQ(QLIST_SetFromText(QLIST_NOTES, longer.c_str()), QLIST_FAILED);
+  }
+  EXPECT_EQ(Items(QLIST_NOTES), (std::vector<std::string>{"one", "two"}));
 }
 
 // ---------------------------------------------------------------------------
