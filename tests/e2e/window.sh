@@ -30,6 +30,8 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
   return 1
 }
 window_count() { [ "$("$xwindow" count "$title")" = "$1" ]; }
+# Without a server that answers, SDL would fall back to a window nobody sees.
+wait_for 10 window_count 0 || fail "the X server on $DISPLAY does not answer"
 
 "$program" --data "$work" --verbose 2>"$work/first.err" &
 first=$!
