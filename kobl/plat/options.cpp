@@ -23,6 +23,7 @@ struct PlatState {
   const PlatBackend* backend = &kHeadlessBackend;
   std::string dataPath, documentsPath, cardPath;
   std::string programFile, programName;
+  std::string commandName;  // of the program run, which a tool's PLAT_ProgramFileSet leaves alone
   bool failed = false;
 };
 
@@ -127,6 +128,7 @@ void ResolveProgramFile(const char* argv0) {
     g_plat.programFile = Absolute(argv0 ? argv0 : "quillometer");
   }
   g_plat.programName = BaseName(argv0 && *argv0 ? std::string(argv0) : g_plat.programFile);
+  g_plat.commandName = g_plat.programName;
 }
 
 bool ParseInt(const std::string& text, int low, int high, int* out) {
@@ -351,7 +353,7 @@ bool PLAT_DataFolderCheck() {
   if (problem.empty()) return true;
   const std::string message = "the data folder '" + g_plat.dataPath + "' cannot be used: " + problem;
   if (g_plat.options.headless) {
-    std::fprintf(stderr, "%s: %s\n", g_plat.programName.c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s\n", g_plat.commandName.c_str(), message.c_str());
   } else {
     g_plat.backend->messageBox(g_plat.programName, message);
   }

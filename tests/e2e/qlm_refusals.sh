@@ -48,7 +48,7 @@ done
 # anywhere).
 touch "$work/a-file"
 on "$work/a-file" 1 account list
-expect_err "the data folder '$work/a-file' cannot be used: $work/a-file is not a folder"
+expect_err "qlm: the data folder '$work/a-file' cannot be used: $work/a-file is not a folder"
 on "$work/Ωmega" 1 account add Alpha
 expect_err "its name has characters that the program's 8-bit text (Latin-1) cannot hold"
 [ ! -e "$work/Ωmega" ] || fail "the refused folder was made"
