@@ -341,7 +341,8 @@ int32_t ACCT_NthVisible(int32_t n, int16_t category, bool skipHidden) {
 uint32_t ACCT_Add(const char* name, const DecimalNumber* hourlyRate, const DecimalNumber* distanceRate,
                   int16_t minTaskMinutes, int16_t roundingMinutes, int16_t minBillMinutes, const char* note,
                   int16_t category) {
-  if (!name || category < 0 || category >= APP_CATEGORY_COUNT) return 0;
+  // A nameless account would be a blank button that no one could tell apart.
+  if (!name || name[0] == '\0' || category < 0 || category >= APP_CATEGORY_COUNT) return 0;
   const size_t noteLength = note ? std::strlen(note) : 0;
   if (noteLength > kMaxNoteLength) return 0;
   AccountRecord fixed{};

@@ -109,7 +109,7 @@ int32_t ACCT_NthVisible(int32_t n, int16_t category, bool skipHidden);
 // more than the largest ID present, the name is cut to 31 characters, the
 // note (null or "" for none) follows the fixed part. The database is sorted
 // again. Returns the new accountId, or 0 when nothing was created: a null
-// name, a category outside 0..15, a database that cannot be opened or
+// or empty name, a category outside 0..15, a database that cannot be opened or
 // grown, a full database, or no ID left above the largest one.
 uint32_t ACCT_Add(const char* name, const DecimalNumber* hourlyRate, const DecimalNumber* distanceRate,
                   int16_t minTaskMinutes, int16_t roundingMinutes, int16_t minBillMinutes, const char* note,

@@ -1,14 +1,17 @@
 // Start and stop of the platform layer: the command line, the folders it
 // names and the choice of backend.
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "plat/backend.h"
 #include "plat/internal.h"
@@ -20,6 +23,7 @@ struct PlatState {
   const PlatBackend* backend = &kHeadlessBackend;
   std::string dataPath, documentsPath, cardPath;
   std::string programFile, programName;
+  std::string commandName;  // of the program run, which a tool's PLAT_ProgramFileSet leaves alone
   bool failed = false;
 };
 
@@ -124,6 +128,7 @@ void ResolveProgramFile(const char* argv0) {
     g_plat.programFile = Absolute(argv0 ? argv0 : "quillometer");
   }
   g_plat.programName = BaseName(argv0 && *argv0 ? std::string(argv0) : g_plat.programFile);
+  g_plat.commandName = g_plat.programName;
 }
 
 bool ParseInt(const std::string& text, int low, int high, int* out) {
@@ -141,7 +146,21 @@ bool ParseScreen(const std::string& text, int* width, int* height) {
          ParseInt(text.substr(x + 1), 100, 4096, height);
 }
 
-// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", digits exactly where shown.
+// The program counts its time in unsigned 32-bit seconds from the start of
+// 1904, so its clock reaches from then to 2040-02-06 06:28:15; a moment
+// outside would wrap to another one.
+constexpr uint64_t kFileTicksPerSecond = 10'000'000;
+constexpr uint64_t kClockFirstSecond = 9'561'628'800;  // 1904-01-01 00:00:00, in seconds since 1601
+constexpr uint64_t kClockLastSecond = kClockFirstSecond + 0xFFFFFFFFull;
+constexpr const char* kClockRange = "1904-01-01 00:00:00 to 2040-02-06 06:28:15";
+
+bool InClockRange(uint64_t fileTime) {
+  const uint64_t second = fileTime / kFileTicksPerSecond;
+  return second >= kClockFirstSecond && second <= kClockLastSecond;
+}
+
+// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", digits exactly where shown,
+// a moment the calendar has and the clock can hold.
 bool ParseNow(const std::string& text, PlatCalendar* out) {
   constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
   if (text.size() != kShape.size() && text.size() != kShape.size() - 3) return false;
@@ -153,7 +172,7 @@ bool ParseNow(const std::string& text, PlatCalendar* out) {
   PlatCalendar cal{field(0, 4), field(5, 2), 0, field(8, 2), field(11, 2), field(14, 2),
                    uint16_t(text.size() == kShape.size() ? field(17, 2) : 0), 0};
   uint64_t fileTime;
-  if (!PLAT_CalendarToFileTime(cal, &fileTime)) return false;
+  if (!PLAT_CalendarToFileTime(cal, &fileTime) || !InClockRange(fileTime)) return false;
   return PLAT_FileTimeToCalendar(fileTime, out);
 }
 
@@ -161,6 +180,12 @@ bool ParseNow(const std::string& text, PlatCalendar* out) {
 // when the value is wrong.
 bool ApplyValueOption(const std::string& name, const std::string& value, const char* program) {
   PlatOptions& opt = g_plat.options;
+  // An empty folder would fall back to the default one, the user's real
+  // data, which is the last thing a mistyped variable should reach.
+  if (value.empty()) {
+    std::fprintf(stderr, "%s: %s needs a value, not an empty one\n", program, name.c_str());
+    return false;
+  }
   bool good = true;
   if (name == "--data") {
     opt.data = value;
@@ -180,7 +205,10 @@ bool ApplyValueOption(const std::string& name, const std::string& value, const c
     opt.headless = true;
     opt.headlessScript = value;
   }
-  if (!good) std::fprintf(stderr, "%s: bad value for %s: '%s'\n", program, name.c_str(), value.c_str());
+  if (!good) {
+    std::fprintf(stderr, "%s: bad value for %s: '%s'%s\n", program, name.c_str(), value.c_str(),
+                 name == "--now" ? (std::string(" (a moment from ") + kClockRange + ")").c_str() : "");
+  }
   return good;
 }
 
@@ -241,12 +269,53 @@ int ParseOptions(int argc, char** argv, bool stopAtOperand, int* next) {
   return -1;
 }
 
-int Start(int argc, char** argv, bool tool, int* next) {
+// The program folder in the data folder: the one that exists, or the
+// nearest folder on its way that would hold it once made, must be a folder
+// the program may write into. Nothing is created here.
+std::string ProgramFolderProblem(const std::string& folder) {
+  std::string existing = folder;
+  struct stat status{};
+  while (stat(existing.c_str(), &status) != 0) {
+    if ((errno != ENOENT && errno != ENOTDIR) || existing == "/") return existing + ": " + std::strerror(errno);
+    const size_t slash = existing.rfind('/');
+    existing = slash == 0 || slash == std::string::npos ? "/" : existing.substr(0, slash);
+  }
+  if (!S_ISDIR(status.st_mode)) return existing + " is not a folder";
+  if (access(existing.c_str(), W_OK | X_OK) != 0) return existing + " cannot be written: " + std::strerror(errno);
+  return "";
+}
+
+// The file layer finds a folder only by a name that survives the trip to
+// the program's 8-bit text and back: Latin-1, less the two control
+// characters 0x80 and 0x95, whose bytes widen to the euro sign and the
+// bullet (which in turn narrow to other bytes).
+bool FitsProgramText(const std::string& path) {
+  std::vector<PlatChar> units(path.size() + 1);
+  const size_t count = PLAT_Utf16FromUtf8(path, units.data(), units.size());
+  for (size_t i = 0; i < count; ++i) {
+    if (units[i] > 0xFF || units[i] == 0x80 || units[i] == 0x95) return false;
+  }
+  return true;
+}
+
+std::string DataFolderProblem() {
+  const std::string& data = g_plat.dataPath;
+  if (!FitsProgramText(data)) return "its name has characters that the program's 8-bit text (Latin-1) cannot hold";
+  return ProgramFolderProblem((data == "/" ? "" : data) + "/" + g_plat.programName);
+}
+
+enum class StartKind {
+  kProgram,  // the program: a window, or headless with a script
+  kTool,     // a command-line tool: headless, no script, options up to the first operand
+  kTests,    // the tests: headless, no script, no options
+};
+
+int Start(int argc, char** argv, StartKind kind, int* next) {
   g_plat = PlatState{};
   ResolveProgramFile(argc > 0 ? argv[0] : nullptr);
-  const int status = ParseOptions(argc, argv, tool, next);
+  const int status = ParseOptions(argc, argv, kind == StartKind::kTool, next);
   if (status >= 0) return status;
-  if (tool) {
+  if (kind != StartKind::kProgram) {
     g_plat.options.headless = true;
     g_plat.options.headlessScript.clear();
   }
@@ -254,6 +323,7 @@ int Start(int argc, char** argv, bool tool, int* next) {
   g_plat.backend = g_plat.options.headless ? &kHeadlessBackend : &kSdlBackend;
   PLAT_EventReset();
   PLAT_ClockStart(g_plat.options.headless, g_plat.options.nowGiven ? &g_plat.options.now : nullptr);
+  if (kind == StartKind::kProgram && !PLAT_DataFolderCheck()) return 1;
   if (g_plat.options.headless && !PLAT_HeadlessOpenScript(g_plat.options.headlessScript)) {
     std::fprintf(stderr, "%s: cannot read the script '%s': %s\n", argv[0],
                  g_plat.options.headlessScript.c_str(), std::strerror(errno));
@@ -264,20 +334,30 @@ int Start(int argc, char** argv, bool tool, int* next) {
 
 }  // namespace
 
-int PLAT_Init(int argc, char** argv) { return Start(argc, argv, false, nullptr); }
+int PLAT_Init(int argc, char** argv) { return Start(argc, argv, StartKind::kProgram, nullptr); }
 
-int PLAT_InitTool(int argc, char** argv, int* next) { return Start(argc, argv, true, next); }
+int PLAT_InitTool(int argc, char** argv, int* next) { return Start(argc, argv, StartKind::kTool, next); }
 
 void PLAT_InitHeadless() {
   char program[] = "quillometer";
   char* argv[] = {program, nullptr};
-  char headless[] = "--headless=";
-  argv[1] = headless;
-  Start(2, argv, false, nullptr);
+  Start(1, argv, StartKind::kTests, nullptr);
   // Tests name the folders they use; the real home is never touched.
   g_plat.dataPath.clear();
   g_plat.documentsPath.clear();
   g_plat.cardPath.clear();
+}
+
+bool PLAT_DataFolderCheck() {
+  const std::string problem = DataFolderProblem();
+  if (problem.empty()) return true;
+  const std::string message = "the data folder '" + g_plat.dataPath + "' cannot be used: " + problem;
+  if (g_plat.options.headless) {
+    std::fprintf(stderr, "%s: %s\n", g_plat.commandName.c_str(), message.c_str());
+  } else {
+    g_plat.backend->messageBox(g_plat.programName, message);
+  }
+  return false;
 }
 
 int PLAT_Shutdown() {

@@ -13,8 +13,9 @@ using PlatChar = uint16_t;
 
 // Parses the program's command line and selects the backend (a real window,
 // or the headless backend with a script). Returns -1 when the program should
-// run, otherwise the exit status to end with at once (after --help, or 2
-// after a bad option, with the reason on standard error).
+// run, otherwise the exit status to end with at once (after --help, 2 after
+// a bad option, with the reason on standard error, or 1 when the data
+// folder cannot be used, as PLAT_DataFolderCheck says).
 int PLAT_Init(int argc, char** argv);
 
 // Parses the platform options at the front of argv (argv[0] is the program
@@ -26,6 +27,14 @@ int PLAT_InitTool(int argc, char** argv, int* next);
 // Selects the headless backend with no script, no options and no folders,
 // for tests.
 void PLAT_InitHeadless();
+
+// Whether the program folder in the data folder can hold the program's
+// files: it is a folder, or the nearest one on its way is, that the program
+// may write into, and the data folder's name fits the program's 8-bit text.
+// When not, false with the reason on standard error (in a message box when
+// the program runs in a window). Creates nothing. PLAT_Init checks this for
+// the program; a tool checks it before it works on the program's data.
+bool PLAT_DataFolderCheck();
 
 // Ends the platform and returns the program's exit status: 0, or 1 when the
 // window could not be opened or the headless script had an error.

@@ -352,6 +352,10 @@ TimeSecs LOG_ChangeActivity(int32_t newAccountIndex, bool noDialog) {
   const uint32_t accountId = AccountIdAt(change.newAccount, &known);
   if (!known) return 0;
   PlanTheChange(plan, state, change, shown, shown && LOG_FormShowsLastEntry(form), accountId);
+  if (plan.Count() > DB_MAX_RECORDS) {
+    RES_Alert(FCC("hFul"));
+    return 0;
+  }
   // The plan puts the new record at its sorted place, after every record
   // that does not start later, where a stable sort would leave it: the
   // log stays in order without sorting it again, which on a long log would

@@ -96,7 +96,9 @@ void RunPass(ReportContext* report, ReportFamily family, int32_t pass) {
 
 // Full reports: the listing (0), the accounts (1 to N), the summary
 // (N + 1). Summaries: the same, with a listing pass that lists nothing.
-// Comma-separated data: the listing only. Charts: the accounts only.
+// Comma-separated data: the listing only. Charts: the accounts only. The
+// caller holds the log open for all passes: each walk would otherwise
+// open it again.
 void RunPasses(ReportContext* report, ReportFamily family) {
   const int32_t accounts = report->accountCount;
   int32_t first = 1, last = 0;
@@ -107,11 +109,7 @@ void RunPasses(ReportContext* report, ReportFamily family) {
     case ReportFamily::kChart: first = 1, last = accounts; break;
     case ReportFamily::kNone: break;
   }
-  // One open log for all passes: each walk would otherwise open it again.
-  FileRef* log = nullptr;
-  LOG_Open(&log);
   for (int32_t pass = first; pass <= last; ++pass) RunPass(report, family, pass);
-  LOG_Close(&log);
 }
 
 }  // namespace
@@ -137,11 +135,14 @@ int16_t REPORT_Generate(ReportKind kind, TimeSecs from, TimeSecs to) {
   REPORT_ChartFree(report);
   FILE_Delete(REPORT_WORK_VOLUME, REPORT_WORK_FOLDER, REPORT_WORK_FILE);
   *report = ReportContext{};
+  FileRef* log = nullptr;
+  if (LOG_Open(&log) != 0) return REPORT_LOG_UNREADABLE;
   FileRef* file = nullptr;
   // A work file, made anew for every report.
   if (FILE_Open(&file, REPORT_WORK_VOLUME, REPORT_WORK_FOLDER, REPORT_WORK_FILE, FILE_MODE_UPDATE_IN_PLACE) !=
       ERR_NONE) {
-    return -1;
+    LOG_Close(&log);
+    return REPORT_NO_WORK_FILE;
   }
   REPORT_OutStart(&report->out, file);
   REPORT_Progress(report, ReportProgressStep::kOpen, 0, 0, nullptr);
@@ -154,6 +155,7 @@ int16_t REPORT_Generate(ReportKind kind, TimeSecs from, TimeSecs to) {
   WriteHeader(report, family);
   REPORT_AccountsLoad(report);
   RunPasses(report, family);
+  LOG_Close(&log);
   REPORT_Progress(report, ReportProgressStep::kClose, 0, 0, nullptr);
   REPORT_OutClose(&report->out);
   REPORT_CodeTableFree(report);

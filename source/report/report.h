@@ -60,6 +60,10 @@ constexpr bool REPORT_IsChartKind(int32_t kind) {
   return kind >= REPORT_CHART_INCOME_BY_ACCOUNT && kind < REPORT_KIND_COUNT;
 }
 
+// What REPORT_Generate returns when it makes no report.
+constexpr int16_t REPORT_NO_WORK_FILE = -1;    // the work file cannot be created
+constexpr int16_t REPORT_LOG_UNREADABLE = -2;  // the log cannot be opened (damaged, or not a log)
+
 constexpr VolumeIndex REPORT_WORK_VOLUME = 0;
 constexpr char REPORT_WORK_FOLDER[] = "!";
 constexpr char REPORT_WORK_FILE[] = "Quillometer_Report";
@@ -198,15 +202,17 @@ ReportContext* REPORT_Context();
 
 // Makes the report and shows it: REPORT_Generate, REPORT_ShowResult, then
 // the chart series are freed. Only the days of from and to count. Returns
-// what was shown (kNothing when the work file could not be created).
+// what was shown (kNothing when REPORT_Generate made no report).
 ReportShown REPORT_Make(ReportKind kind, TimeSecs from, TimeSecs to);
 
 // Everything of a report that needs no screen: deletes the old work file,
 // clears the context, writes the new work file pass by pass (or collects
 // the chart series) and closes it again. The report filters are those of
-// the preferences (reportCategory, reportAccount). 0, or -1 when the work
-// file cannot be created: nothing is written then. The chart series stay
-// in the context until REPORT_ChartFree.
+// the preferences (reportCategory, reportAccount). 0, or
+// REPORT_NO_WORK_FILE or REPORT_LOG_UNREADABLE: nothing is written then,
+// and no work file is left, since an empty report over a log that cannot
+// be read would pass for days without work. The chart series stay in the
+// context until REPORT_ChartFree.
 int16_t REPORT_Generate(ReportKind kind, TimeSecs from, TimeSecs to);
 
 // The last step of a report: which screen shows it. The viewer, the chart

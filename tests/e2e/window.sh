@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The program in a real window under a virtual X server: the title, the
-# single instance, and a close through the window's close button.
+# single instance, a close through the window's close button, and the
+# window taken away by another program: destroyed, or its connection to the
+# server killed (xkill). Each way the program stops as usual: it saves its
+# preferences and frees the instance lock.
 # Arguments: the program, the xwindow helper.
 set -euo pipefail
 program=$1
@@ -27,6 +30,8 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
   return 1
 }
 window_count() { [ "$("$xwindow" count "$title")" = "$1" ]; }
+# Without a server that answers, SDL would fall back to a window nobody sees.
+wait_for 10 window_count 0 || fail "the X server on $DISPLAY does not answer"
 
 "$program" --data "$work" --verbose 2>"$work/first.err" &
 first=$!
@@ -45,4 +50,34 @@ timeout 20 tail --pid="$first" -f /dev/null || fail "the program did not end aft
 wait "$first" || status=$?
 [ "$status" -eq 0 ] || fail "closing the window ended the program with status $status"
 [ ! -e "$work/quillometer/quillometer.sock" ] || fail "the socket was left behind"
+
+window_id() { xwininfo -name "$title" 2>/dev/null | awk '/Window id:/ {print $4}'; }
+
+# lost_window HOW: starts a copy on a data folder of its own, takes its
+# window away as HOW says, and checks that the program stopped as it always
+# does.
+lost_window() {
+  local how=$1 data="$work/$1"
+  "$program" --data "$data" --verbose 2>"$work/first.err" &
+  first=$!
+  wait_for 20 window_count 1 || fail "$how: no window titled $title"
+  # Said once the window is watched; a kill before that ends the program
+  # the way Xlib ends it.
+  wait_for 20 grep -q "window opened" "$work/first.err" || fail "$how: the window was not reported open"
+  case $how in
+    destroyed) "$xwindow" destroy "$title" || fail "$how: the window could not be destroyed" ;;
+    killed) xkill -id "$(window_id)" >/dev/null || fail "$how: xkill found no window" ;;
+  esac
+  timeout 20 tail --pid="$first" -f /dev/null || fail "$how: the program did not end"
+  status=0
+  wait "$first" || status=$?
+  first=
+  [ "$status" -eq 0 ] || fail "$how: the program ended with status $status"
+  [ -s "$data/quillometer/Saved_Preferences_Qlmr" ] || fail "$how: the preferences were not saved"
+  [ ! -e "$data/quillometer/quillometer.sock" ] || fail "$how: the socket was left behind"
+  flock -n "$data/quillometer/quillometer.lock" true || fail "$how: the instance lock is still held"
+}
+
+lost_window destroyed
+lost_window killed
 echo "window: ok"

@@ -2,11 +2,12 @@
 //   xwindow count TITLE   prints how many top-level windows carry TITLE
 //   xwindow close TITLE   asks each of them to close, as a window manager's
 //                         close button does (WM_DELETE_WINDOW)
+//   xwindow destroy TITLE destroys each of them from this other client, as a
+//                         program that kills windows does
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ void AskToClose(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "count") != 0 && std::strcmp(argv[1], "close") != 0)) {
-    std::fprintf(stderr, "usage: xwindow count|close TITLE\n");
+  const std::string verb = argc == 3 ? argv[1] : "";
+  if (verb != "count" && verb != "close" && verb != "destroy") {
+    std::fprintf(stderr, "usage: xwindow count|close|destroy TITLE\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -56,11 +58,17 @@ int main(int argc, char** argv) {
   }
   std::vector<Window> windows;
   FindWindows(display, DefaultRootWindow(display), argv[2], windows);
-  if (std::strcmp(argv[1], "count") == 0) {
+  if (verb == "count") {
     std::printf("%zu\n", windows.size());
   } else {
-    for (Window window : windows) AskToClose(display, window);
+    for (Window window : windows) {
+      if (verb == "close") {
+        AskToClose(display, window);
+      } else {
+        XDestroyWindow(display, window);
+      }
+    }
   }
   XCloseDisplay(display);
-  return windows.empty() && std::strcmp(argv[1], "close") == 0 ? 1 : 0;
+  return windows.empty() && verb != "count" ? 1 : 0;
 }

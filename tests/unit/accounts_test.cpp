@@ -385,6 +385,7 @@ TEST_F(AccountsTest, TheLargestPossibleIdLeavesNoRoomAndAddsNothing) {
 TEST_F(AccountsTest, BadArgumentsAddNothing) {
   const DecimalNumber rate = Decimal(1, 0);
   EXPECT_EQ(ACCT_Add(nullptr, &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
+  EXPECT_EQ(ACCT_Add("", &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
   EXPECT_EQ(ACCT_Add("x", &rate, &rate, 0, 0, 0, nullptr, 16), 0u);
   EXPECT_EQ(ACCT_Add("x", &rate, &rate, 0, 0, 0, nullptr, -1), 0u);
   EXPECT_EQ(ACCT_Count(), 0);

@@ -99,8 +99,11 @@ TEST_F(LogFailureTest, AFullLogTakesAChangeThatFreesItsRoom) {
   SetClock(Time("+1 10:16:00"));
   EXPECT_EQ(LOG_ChangeActivity(0, true), 0u) << "no room for another record";
   EXPECT_EQ(ReadLog().size(), size_t(DB_MAX_RECORDS));
+  EXPECT_EQ(Alerts().shown, "hFul") << "the tap says why";
+  Alerts().shown.clear();
   SetClock(Time("+1 10:15:30"));
   EXPECT_EQ(LOG_ChangeActivity(0, true), Time("+1 10:15:00"));
+  EXPECT_EQ(Alerts().shown, "");
   const std::vector<Record> after = ReadLog();
   ASSERT_EQ(after.size(), size_t(DB_MAX_RECORDS));
   EXPECT_EQ(after.back().account, AccountId('A'));

@@ -167,7 +167,8 @@ inline Bytes ProgramWithAlerts() {
                           {79, "hBak", {"&OK"}},
                           {82, "hFut", {"&Continue", "C&ancel"}},
                           {83, "hOvr", {"&OK"}},
-                          {84, "hClp", {"&Continue", "C&ancel"}}};
+                          {84, "hClp", {"&Continue", "C&ancel"}},
+                          {86, "hFul", {"&OK"}}};
   StreamBuilder stream;
   for (const Shape& shape : shapes) {
     const FourCharCode name = CodeOf(shape.name);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plat/platform.h"
@@ -309,6 +312,7 @@ class PlatHeadlessScriptTest : public PlatEventsTest {
  protected:
   void TearDown() override {
     PLAT_Shutdown();
+    RestoreStandardInput();
     if (!scriptPath_.empty()) unlink(scriptPath_.c_str());
     PlatEventsTest::TearDown();
   }
@@ -320,12 +324,32 @@ class PlatHeadlessScriptTest : public PlatEventsTest {
     close(fd);
     scriptPath_ = path;
     std::ofstream(scriptPath_) << script;
-    char program[] = "quillometer";
-    char option[] = "--headless";
-    char* argv[] = {program, option, path, nullptr};
+    StartOn(path);
+  }
+
+  // The script is standard input: a pipe of which the test keeps the end
+  // it writes to, the way a terminal or another program would.
+  void RunStandardInput() {
+    ASSERT_EQ(pipe(input_), 0);
+    savedInput_ = dup(STDIN_FILENO);
+    ASSERT_EQ(dup2(input_[0], STDIN_FILENO), STDIN_FILENO);
+    StartOn("-");
+  }
+
+  void StartOn(const char* script) {
+    std::string program = "quillometer", option = "--headless", path = script;
+    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
     ASSERT_EQ(PLAT_Init(3, argv), -1);
     ASSERT_TRUE(PLAT_IsHeadless());
     PLAT_WindowProcSet(RecordingProc);
+  }
+
+  void RestoreStandardInput() {
+    if (savedInput_ < 0) return;
+    dup2(savedInput_, STDIN_FILENO);
+    close(savedInput_);
+    for (int end : input_) close(end);
+    savedInput_ = -1;
   }
 
   // Runs the program's idle loop until the script asks it to close; the
@@ -343,6 +367,8 @@ class PlatHeadlessScriptTest : public PlatEventsTest {
   }
 
   std::string scriptPath_;
+  int input_[2] = {-1, -1};
+  int savedInput_ = -1;
 };
 
 TEST_F(PlatHeadlessScriptTest, WaitLetsTheClockRunAndQuitCloses) {
@@ -360,6 +386,50 @@ TEST_F(PlatHeadlessScriptTest, TheEndOfTheScriptClosesAndKeepsAsking) {
   g_delivered.clear();
   EXPECT_EQ(RunUntilClose(), 0u);
   EXPECT_EQ(PLAT_Shutdown(), 0);
+}
+
+TEST_F(PlatHeadlessScriptTest, ACommentStartsAnywhereOnALine) {
+  RunScript("wait 20 # let it run\nwait 30# and on\n  # indented\ntype Tea # for two\ntype a#b\nquit # done\n");
+  EXPECT_EQ(RunUntilClose(), 50u);
+  EXPECT_EQ(Trace(), "T e a a close") << "the blanks before a comment are not typed";
+  EXPECT_EQ(PLAT_Shutdown(), 0);
+}
+
+TEST_F(PlatHeadlessScriptTest, LinesComeAsTheyAreWrittenToStandardInput) {
+  RunStandardInput();
+  const std::string lines = "wait 40\nquit\n";
+  ASSERT_EQ(write(input_[1], lines.data(), lines.size()), ssize_t(lines.size()));
+  EXPECT_EQ(RunUntilClose(), 40u);
+  EXPECT_EQ(PLAT_Shutdown(), 0);
+}
+
+// A run blocked on a script line that does not come ends at the signal, as
+// on a close request, and with status 0; the signal's own handling comes
+// back when the run ends.
+TEST_F(PlatHeadlessScriptTest, ACloseSignalEndsARunWaitingForItsScript) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    g_delivered.clear();
+    RunStandardInput();
+    std::thread interrupter([signal] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      kill(getpid(), signal);
+    });
+    RunUntilClose();
+    interrupter.join();
+    EXPECT_EQ(Trace(), "close");
+    EXPECT_EQ(PLAT_Shutdown(), 0);
+    RestoreStandardInput();
+    struct sigaction handling{};
+    sigaction(signal, nullptr, &handling);
+    EXPECT_EQ(handling.sa_handler, SIG_DFL);
+  }
+}
+
+TEST_F(PlatHeadlessScriptTest, AnOverlongLineIsAnError) {
+  RunScript("wait 20\n" + std::string(70000, 'x') + "\nwait 1000\n");
+  EXPECT_EQ(RunUntilClose(), 20u);
+  EXPECT_EQ(PLAT_Shutdown(), 1);
 }
 
 TEST_F(PlatHeadlessScriptTest, BadCommandsCloseWithAFailure) {

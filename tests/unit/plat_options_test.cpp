@@ -244,6 +244,21 @@ const ValueCase kValueCases[] = {
        EXPECT_EQ(now.second, 0);
      }},
     {"--card", "/media/card", [] { EXPECT_STREQ(PLAT_FolderPath(PLAT_FOLDER_CARD), "/media/card"); }},
+    // The first and the last moment the program's clock holds.
+    {"--now", "1904-01-01 00:00",
+     [] {
+       PlatCalendar now{};
+       PLAT_ClockLocal(&now);
+       EXPECT_EQ(now.year, 1904);
+       EXPECT_EQ(now.weekday, 5);
+     }},
+    {"--now", "2040-02-06 06:28:15",
+     [] {
+       PlatCalendar now{};
+       PLAT_ClockLocal(&now);
+       EXPECT_EQ(now.year, 2040);
+       EXPECT_EQ(now.second, 15);
+     }},
 };
 
 TEST_F(PlatOptionsTest, ValuesTakeEitherForm) {
@@ -286,6 +301,12 @@ TEST_F(PlatOptionsTest, BadOptionsEndWithStatusTwoAndAReason) {
       {{"--now", "2026-1-01 10:00"}, "--now"},
       {{"--now", "+2026-01-01 10:00"}, "--now"},
       {{"--data"}, "--data"},
+      {{"--data", ""}, "--data needs a value, not an empty one"},
+      {{"--documents="}, "--documents needs a value, not an empty one"},
+      {{"--card", ""}, "--card needs a value, not an empty one"},
+      {{"--now", "1903-12-31 23:59:59"}, "1904-01-01 00:00:00 to 2040-02-06 06:28:15"},
+      {{"--now", "2040-02-06 06:28:16"}, "--now"},
+      {{"--now", "9999-12-31 23:59"}, "--now"},
       {{"--verbose", "--now"}, "--now"},
       {{"--verbose=yes"}, "--verbose"},
       {{"--help=me"}, "--help"},
@@ -360,6 +381,69 @@ TEST_F(PlatOptionsTest, ProgramFileAndName) {
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(file[0], '/');
   EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+}
+
+struct DataFolderCase {
+  const char* what;
+  std::string data;     // below the test's home folder
+  const char* problem;  // in the message; null for a usable folder
+};
+
+// The check only looks: a usable folder that is missing is not made.
+TEST_F(PlatOptionsTest, TheDataFolderMustBeAFolderTheProgramCanWriteAndName) {
+  std::ofstream(home_ + "/a-file") << "not a folder";
+  std::filesystem::create_directories(home_ + "/program-file");
+  std::ofstream(home_ + "/program-file/quillometer") << "where the program folder belongs";
+  const DataFolderCase cases[] = {
+      {"a folder", "", nullptr},
+      {"one to be made", "/new/share", nullptr},
+      {"Latin-1", "/caf\xC3\xA9", nullptr},
+      {"a file", "/a-file", "/a-file is not a folder"},
+      {"below a file", "/a-file/share", "/a-file is not a folder"},
+      {"a file as the program folder", "/program-file", "/program-file/quillometer is not a folder"},
+      {"beyond Latin-1", "/\xCE\xA9mega", "8-bit text"},
+      {"the euro sign", "/5 \xE2\x82\xAC", "8-bit text"},
+      {"bytes that are not UTF-8", "/\xFF", "8-bit text"},
+  };
+  for (const DataFolderCase& folder : cases) {
+    SCOPED_TRACE(folder.what);
+    const std::string data = home_ + folder.data;
+    ASSERT_EQ(Tool({"--data", data}), -1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PLAT_DataFolderCheck(), folder.problem == nullptr);
+    const std::string message = testing::internal::GetCapturedStderr();
+    if (folder.problem) {
+      EXPECT_NE(message.find("the data folder '" + data + "' cannot be used"), std::string::npos) << message;
+      EXPECT_NE(message.find(folder.problem), std::string::npos) << message;
+    } else {
+      EXPECT_EQ(message, "");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/new"));
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/quillometer"));
+}
+
+TEST_F(PlatOptionsTest, AReadOnlyDataFolderIsRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the e2e test runs this as nobody";
+  const std::string data = home_ + "/read-only";
+  std::filesystem::create_directories(data);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  ASSERT_EQ(Tool({"--data", data}), -1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(PLAT_DataFolderCheck());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(data + " cannot be written"), std::string::npos);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+}
+
+// The program itself checks its data folder at its start.
+TEST_F(PlatOptionsTest, TheProgramEndsWithStatusOneOnAnUnusableDataFolder) {
+  std::ofstream(home_ + "/a-file") << "not a folder";
+  std::string program = "quillometer", data = "--data", folder = home_ + "/a-file", headless = "--headless",
+              script = "/dev/null";
+  char* argv[] = {program.data(), data.data(), folder.data(), headless.data(), script.data(), nullptr};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PLAT_Init(5, argv), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a folder"), std::string::npos);
 }
 
 TEST_F(PlatOptionsTest, ProgramOptionsRefuseOperandsAndUnreadableScripts) {

@@ -178,8 +178,28 @@ TEST_F(ReportChartTest, WhatTheReportShows) {
 // A folder where the work file belongs: nothing is made.
 TEST_F(ReportChartTest, WorkFileThatCannotBeMadeEndsTheReport) {
   std::filesystem::create_directories(ProgramFolder() / REPORT_WORK_FILE);
-  EXPECT_EQ(REPORT_Generate(REPORT_FULL, At(0, 0), At(0, 0)), -1);
+  EXPECT_EQ(REPORT_Generate(REPORT_FULL, At(0, 0), At(0, 0)), REPORT_NO_WORK_FILE);
   EXPECT_EQ(REPORT_Make(REPORT_FULL, At(0, 0), At(0, 0)), ReportShown::kNothing);
+}
+
+// A damaged log makes no report of any kind, not an empty one, and takes
+// the work file of the report before with it.
+TEST_F(ReportChartTest, ALogThatCannotBeReadEndsTheReport) {
+  const uint32_t a = AddAccount({"A"});
+  WriteLog({{At(9, 0), a}, {At(10, 0), LOG_STOP}});
+  ASSERT_FALSE(Generate(REPORT_FULL).empty());
+  const std::filesystem::path logFile = ProgramFolder() / "Quillometer_History.PDB";
+  std::string log = ReadFile(logFile);
+  constexpr size_t kFirstDataOffsetAt = 78;
+  log.replace(kFirstDataOffsetAt, 4, "\x7F\xFF\xFF\xFF");
+  WriteFile(logFile, log);
+  for (const ReportKind kind : {REPORT_FULL, REPORT_CSV, REPORT_CHART_HOURS_PER_DAY}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(REPORT_Generate(kind, At(0, 0), At(0, 0)), REPORT_LOG_UNREADABLE);
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() / REPORT_WORK_FILE));
+    EXPECT_EQ(REPORT_Make(kind, At(0, 0), At(0, 0)), ReportShown::kNothing);
+  }
+  EXPECT_EQ(ReadFile(logFile), log) << "the damaged log is left as it was";
 }
 
 }  // namespace

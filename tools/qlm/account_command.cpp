@@ -82,7 +82,10 @@ bool ParseRate(const std::string& text, DecimalNumber* rate) {
   return text.find_first_of("0123456789") != std::string::npos && NUM_Parse(rate, text.c_str()) == text.size();
 }
 
+// An empty name is refused before the library starts, so that not even a
+// database is created for it.
 int AddCommand(const AccountArguments& args) {
+  if (args.name.empty()) return QlmFail(QLM_EXIT_USAGE, "an account needs a name; nothing was added");
   const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
   const AppPrefs& prefs = APP_Prefs();

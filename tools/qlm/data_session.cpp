@@ -7,12 +7,20 @@
 #include "accounts.h"
 #include "app.h"
 #include "exit_status.h"
+#include "file/dbase.h"
+#include "file/dbcheck.h"
+#include "file/fileio.h"
 #include "machine/strings.h"
+#include "machine/system.h"
 #include "machine/timesecs.h"
 #include "plat/platform.h"
 #include "prefs.h"
 
 namespace {
+
+constexpr VolumeIndex kDataVolume = 0;
+constexpr char kProgramFolder[] = "!";
+constexpr uint16_t kFaultSize = 160;
 
 std::string ProgramBesideTool() {
   return (std::filesystem::path(PLAT_ProgramFile()).parent_path() / "quillometer").string();
@@ -66,18 +74,58 @@ int32_t QlmAccountIndex(const std::string& wanted) {
   return -1;
 }
 
-QlmDataSession::QlmDataSession(int16_t identity) : session_(ProgramBesideTool()) {
-  if (!session_.started()) return;
+std::string QlmDatabaseFault(AppIdentityDatabase database) {
+  char databaseName[APP_DB_NAME_SIZE], fileName[APP_DB_NAME_SIZE];
+  if (APP_IdentityDatabaseName(databaseName, sizeof databaseName, APP_Prefs().currentIdentity, database) == 0 ||
+      APP_DatabaseFileName(fileName, sizeof fileName, databaseName, kDataVolume) == 0) {
+    return "identity " + std::to_string(APP_Prefs().currentIdentity + 1) + " has no database name";
+  }
+  const std::string name = fileName;
+  FileRef* file = nullptr;
+  if (FILE_Open(&file, kDataVolume, kProgramFolder, fileName, FILE_MODE_READ) != ERR_NONE) {
+    return name + ": cannot be opened";
+  }
+  char fault[kFaultSize] = "";
+  uint16_t attributes = 0;
+  std::string reason = "cannot be opened for changes";
+  if (DB_Check(file, fault, sizeof fault) != ERR_NONE) {
+    reason = fault;
+  } else if (DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+                 ERR_NONE &&
+             (attributes & DB_ATTR_RESOURCE)) {
+    reason = "a resource database, not one of records";
+  }
+  FILE_Close(&file);
+  return name + ": " + reason;
+}
+
+std::string QlmLogRefusal() {
+  return "the log of identity " + std::to_string(APP_Prefs().currentIdentity + 1) +
+         " cannot be opened: " + QlmDatabaseFault(APP_DB_LOG);
+}
+
+// The creator code is set before the library starts, as the program sets
+// it, so that the preferences file is the program's own.
+QlmDataSession::QlmDataSession(int16_t identity) {
+  const std::string program = ProgramBesideTool();
+  PLAT_ProgramFileSet(program.c_str());
+  SYS_AppCreatorSet(kAppCreator);
+  folderUsable_ = PLAT_DataFolderCheck();
+  if (!folderUsable_) return;
+  session_.emplace(program);
+  if (!session_->started()) return;
   AppLoadPreferences();
   if (identity != QLM_IDENTITY_SAVED) APP_Prefs().currentIdentity = identity;
 }
 
 int QlmDataSession::Check() const {
-  if (!session_.started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the library");
+  if (!folderUsable_) return QLM_EXIT_DAMAGED;
+  if (!started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the library");
   FileRef* file = nullptr;
   if (ACCT_Open(&file) != 0) {
     return QlmFail(QLM_EXIT_DAMAGED, "the account database of identity " +
-                                         std::to_string(APP_Prefs().currentIdentity + 1) + " cannot be opened");
+                                         std::to_string(APP_Prefs().currentIdentity + 1) +
+                                         " cannot be opened: " + QlmDatabaseFault(APP_DB_ACCOUNTS));
   }
   FILE_Close(&file);
   return QLM_EXIT_OK;

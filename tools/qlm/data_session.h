@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "machine/types.h"
+#include "prefs.h"
 #include "session.h"
 
 // The identity the preferences last saved.
@@ -26,21 +28,32 @@ bool QlmParseCategory(const std::string& text, int16_t* category);
 // letters without regard to their case; -1 when there is none.
 int32_t QlmAccountIndex(const std::string& name);
 
+// Why the current identity's database of that family, in the program's
+// folder, is refused: "FILE: " and the fault in the words of DB_Check, as
+// qlm pdb gives them, or what else keeps it from being opened.
+std::string QlmDatabaseFault(AppIdentityDatabase database);
+
+// "the log of identity N cannot be opened: " and QlmDatabaseFault of it.
+std::string QlmLogRefusal();
+
 // Starts the library on the program that lies beside qlm (its name names
-// the data folder, its stream holds the shipped strings and alerts), loads
-// the preferences as the program's start does and chooses the identity.
-// Nothing is saved: the identity of the command line lasts for this run.
+// the data folder, its stream holds the shipped strings and alerts, its
+// creator code names the preferences file), once the data folder is found
+// usable; loads the preferences as the program's start does and chooses
+// the identity. Nothing is saved: the identity of the command line lasts
+// for this run.
 class QlmDataSession {
  public:
   explicit QlmDataSession(int16_t identity);
 
   // The library runs (the preferences are then loaded).
-  bool started() const { return session_.started(); }
+  bool started() const { return session_ && session_->started(); }
 
   // QLM_EXIT_OK when the library runs and the identity's account database
   // opens; else the status, with the reason on standard error.
   int Check() const;
 
  private:
-  QlmSession session_;
+  bool folderUsable_ = false;
+  std::optional<QlmSession> session_;
 };

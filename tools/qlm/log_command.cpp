@@ -83,7 +83,7 @@ class LogSession {
   int Check() const {
     if (const int status = data_.Check()) return status;
     FileRef* log = nullptr;
-    if (LOG_Open(&log) != 0) return QlmFail(QLM_EXIT_DAMAGED, "the log cannot be opened");
+    if (LOG_Open(&log) != 0) return QlmFail(QLM_EXIT_DAMAGED, QlmLogRefusal());
     LOG_Close(&log);
     return QLM_EXIT_OK;
   }
@@ -92,13 +92,26 @@ class LogSession {
   QlmDataSession data_;
 };
 
+std::string FullLogText() {
+  return "nothing was logged: the log is full (" + std::to_string(DB_MAX_RECORDS) +
+         " records); purge old ones to make room";
+}
+
+bool LogIsFull() {
+  FileRef* log = nullptr;
+  if (LOG_Open(&log) != 0) return false;
+  const bool full = DB_NumRecords(log) >= DB_MAX_RECORDS;
+  LOG_Close(&log);
+  return full;
+}
+
 int TapCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
   const int32_t index = QlmAccountIndex(args.account);
   if (index < 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
   const TimeSecs logged = LOG_ChangeActivity(index, true);
-  if (logged == 0) return QlmFail(kExitRefused, "nothing was logged");
+  if (logged == 0) return QlmFail(kExitRefused, LogIsFull() ? FullLogText() : "nothing was logged");
   uint32_t accountId = LOG_STOP;
   LOG_FindAtOrBefore(logged, &accountId, nullptr, nullptr);
   std::printf("%s %s\n", MomentText(logged).c_str(), AccountText(accountId).c_str());

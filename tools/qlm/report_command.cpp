@@ -260,9 +260,9 @@ int ReportCommand(const ReportArguments& args) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       args.out.empty() ? nullptr : std::fopen(args.out.c_str(), "wb"), [](std::FILE* f) { return std::fclose(f); });
   if (!args.out.empty() && !file) return QlmFail(QLM_EXIT_USAGE, "cannot write '" + args.out + "'");
-  if (REPORT_Generate(ReportKind(args.kind), from, to) != 0) {
-    return QlmFail(QLM_EXIT_DAMAGED, "the work file cannot be made");
-  }
+  const int16_t made = REPORT_Generate(ReportKind(args.kind), from, to);
+  if (made == REPORT_LOG_UNREADABLE) return QlmFail(QLM_EXIT_DAMAGED, "no report: " + QlmLogRefusal());
+  if (made != 0) return QlmFail(QLM_EXIT_DAMAGED, "the work file cannot be made");
   return ShowReport(file ? file.get() : stdout, args, size);
 }
 

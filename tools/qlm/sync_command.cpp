@@ -82,7 +82,8 @@ int SyncCommand(const SyncArguments& args) {
   // The data session unchecked: its check would create an empty account
   // database, which a device without one must not have before it syncs.
   const QlmDataSession session(QLM_IDENTITY_SAVED);
-  if (!session.started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the library");
+  // Without the library the check only says why; it opens nothing.
+  if (!session.started()) return session.Check();
   ChooseSettings(args);
   ThePresenter() = Presenter{kAnswers.at(args.answer), false};
   RES_AlertPresenterSet(AnswerSyncAlert);

@@ -3,16 +3,24 @@
 // put the events a window would send into the event queue; "wait MS" lets
 // the program run for MS milliseconds of the clock; "shot FILE" writes the
 // screen as a PNG file; the end of the script, or "quit", asks the program
-// to close.
+// to close. A '#' starts a comment anywhere on a line.
+//
+// The script is read through its file descriptor, waiting with poll beside
+// the pipe that SIGTERM and SIGINT write into, so that a run waiting for a
+// line on standard input still ends at once, and ends as a close request:
+// the program stops as it always does and saves what it holds.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iostream>
-#include <memory>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -27,9 +35,17 @@ namespace {
 // the pen down (or the key held) before it is released.
 using EventGroup = std::vector<PlatEvent>;
 
+// The script's lines as they come from a file, a pipe or a terminal.
+struct ScriptInput {
+  int fd = -1;
+  bool ownsFd = false;
+  std::string pending;  // bytes read past the last line handed out
+  bool atEnd = false;
+};
+
 struct HeadlessState {
-  std::unique_ptr<std::ifstream> file;
-  std::istream* script = nullptr;  // null: no script, waits just pass time
+  ScriptInput input;
+  bool scripted = false;           // false: no script, waits just pass time
   int lineNumber = 0;
   bool ended = false;              // the script asked to close, ended or failed
   uint32_t waitUntil = 0;          // the clock tick a "wait" runs to
@@ -44,16 +60,108 @@ struct HeadlessState {
 // tap, as the window system's double click.
 constexpr uint32_t kDoubleTapMs = 500;
 constexpr int32_t kDoubleTapDistance = 32;
+// A script is text; a longer line is some other file given by mistake.
+constexpr size_t kLongestLine = 65536;
+constexpr size_t kReadPiece = 4096;
+// Words quoted in an error message are cut to this many characters.
+constexpr size_t kQuotedChars = 24;
 
 HeadlessState g_headless;
 volatile std::sig_atomic_t g_closeSignal = 0;
+int g_signalPipe[2] = {-1, -1};
 
-void OnCloseSignal(int) { g_closeSignal = 1; }
+void OnCloseSignal(int) {
+  g_closeSignal = 1;
+  const int saved = errno;
+  const char byte = 1;
+  const ssize_t written = write(g_signalPipe[1], &byte, 1);
+  (void)written;
+  errno = saved;
+}
+
+void SetCloseSignals(void (*handler)(int)) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void CloseSignalPipe() {
+  for (int& end : g_signalPipe) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+}
+
+bool OpenSignalPipe() {
+  CloseSignalPipe();
+  return pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+void CloseInput(ScriptInput& input) {
+  if (input.ownsFd && input.fd >= 0) close(input.fd);
+  input = ScriptInput{};
+}
+
+enum class LineRead { kLine, kEnd, kInterrupted, kTooLong };
+
+// The next line without its line feed; the last line of a file needs none.
+// Waits for input, and returns kInterrupted once a close signal came, even
+// with lines still at hand: the program is leaving.
+LineRead ReadLine(ScriptInput& input, std::string* line) {
+  for (;;) {
+    if (g_closeSignal) return LineRead::kInterrupted;
+    const size_t feed = input.pending.find('\n');
+    if (feed != std::string::npos || (input.atEnd && !input.pending.empty())) {
+      const size_t length = feed == std::string::npos ? input.pending.size() : feed;
+      if (length > kLongestLine) return LineRead::kTooLong;
+      line->assign(input.pending, 0, length);
+      input.pending.erase(0, feed == std::string::npos ? length : length + 1);
+      return LineRead::kLine;
+    }
+    if (input.atEnd) return LineRead::kEnd;
+    if (input.pending.size() > kLongestLine) return LineRead::kTooLong;
+    pollfd waits[2] = {{input.fd, POLLIN, 0}, {g_signalPipe[0], POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      input.atEnd = true;
+      continue;
+    }
+    if (waits[1].revents) return LineRead::kInterrupted;
+    if (!waits[0].revents) continue;
+    char piece[kReadPiece];
+    const ssize_t got = read(input.fd, piece, sizeof piece);
+    if (got > 0) {
+      input.pending.append(piece, size_t(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      input.atEnd = true;
+    }
+  }
+}
 
 void QueueClose() {
   PlatEvent event{};
   event.kind = PLAT_EV_CLOSE;
   PLAT_EventQueue(event);
+}
+
+// A word of the script in quotes for a message: short, and every byte
+// outside printable ASCII as \xNN, so that a binary file given as a
+// script cannot fill the terminal or drive it.
+std::string Quoted(std::string_view word) {
+  std::string text = "'";
+  for (size_t i = 0; i < word.size() && i < kQuotedChars; ++i) {
+    const auto byte = uint8_t(word[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '\'') {
+      text += char(byte);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      text += hex;
+    }
+  }
+  return text + (word.size() > kQuotedChars ? "'..." : "'");
 }
 
 void ScriptError(const std::string& message) {
@@ -250,7 +358,7 @@ void CommandKey(std::istringstream& args) {
     const auto modifier = std::find_if(std::begin(kModifiers), std::end(kModifiers),
                                        [&](const Modifier& m) { return m.name == name; });
     if (modifier == std::end(kModifiers)) {
-      ScriptError("unknown modifier '" + keys.substr(0, plus) + "'");
+      ScriptError("unknown modifier " + Quoted(keys.substr(0, plus)));
       return;
     }
     modifiers |= modifier->flag;
@@ -259,7 +367,7 @@ void CommandKey(std::istringstream& args) {
   }
   uint32_t virtualKey = 0, character = 0;
   if (!LookUpKey(keys, modifiers, &virtualKey, &character)) {
-    ScriptError("unknown key '" + keys + "'");
+    ScriptError("unknown key " + Quoted(keys));
     return;
   }
   EventGroup press, release;
@@ -274,11 +382,14 @@ void CommandKey(std::istringstream& args) {
 }
 
 // "type TEXT": the text after one blank, as characters typed without keys
-// (UTF-8 in the script, 16-bit characters in the events).
-void CommandType(std::istringstream& args) {
+// (UTF-8 in the script, 16-bit characters in the events). The blanks in
+// front of a comment are not typed.
+void CommandType(std::istringstream& args, bool commented) {
   std::string text;
   std::getline(args, text);
-  if (!text.empty() && text.back() == '\r') text.pop_back();
+  if (commented) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  }
   if (!text.empty() && text[0] == ' ') text.erase(0, 1);
   if (text.empty()) {
     ScriptError("type needs a text");
@@ -313,21 +424,43 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"tap", CommandTap},   {"down", CommandDown}, {"move", CommandMove}, {"up", CommandUp},
-    {"key", CommandKey},   {"type", CommandType}, {"wait", CommandWait}, {"shot", CommandShot},
-    {"quit", CommandQuit},
+    {"key", CommandKey},   {"wait", CommandWait}, {"shot", CommandShot}, {"quit", CommandQuit},
 };
 
-void RunLine(const std::string& line) {
+void RunLine(std::string line) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const size_t comment = line.find('#');
+  const bool commented = comment != std::string::npos;
+  if (commented) line.resize(comment);
   std::istringstream args(line);
   std::string name;
-  if (!(args >> name) || name[0] == '#') return;
+  if (!(args >> name)) return;
+  if (name == "type") {
+    CommandType(args, commented);
+    return;
+  }
   for (const Command& command : kCommands) {
     if (command.name == name) {
       command.run(args);
       return;
     }
   }
-  ScriptError("unknown command '" + name + "'");
+  ScriptError("unknown command " + Quoted(name));
+}
+
+// The end of the input closes the program, as a close signal does; the
+// signal also ends the script, since the program is leaving.
+void EndScript() {
+  g_headless.ended = true;
+  QueueClose();
+}
+
+// After the first close signal a second one ends the program at once, in
+// case its stop does not come.
+void TakeCloseSignal() {
+  g_closeSignal = 0;
+  SetCloseSignals(SIG_DFL);
+  EndScript();
 }
 
 // Queues the next group of an earlier command, or reads script lines until
@@ -340,13 +473,18 @@ void ReadScript() {
   }
   std::string line;
   while (!g_headless.ended && !g_headless.waiting && !PLAT_EventWaiting()) {
-    if (!std::getline(*g_headless.script, line)) {
-      g_headless.ended = true;
-      QueueClose();
-      return;
+    switch (ReadLine(g_headless.input, &line)) {
+      case LineRead::kLine:
+        ++g_headless.lineNumber;
+        RunLine(line);
+        break;
+      case LineRead::kTooLong:
+        ++g_headless.lineNumber;
+        ScriptError("the line is longer than " + std::to_string(kLongestLine) + " bytes");
+        return;
+      case LineRead::kEnd: EndScript(); return;
+      case LineRead::kInterrupted: TakeCloseSignal(); return;
     }
-    ++g_headless.lineNumber;
-    RunLine(line);
   }
 }
 
@@ -358,11 +496,10 @@ void PresentArea(int, int, int, int) {}
 
 void Pump(uint32_t waitMs) {
   if (g_closeSignal) {
-    g_closeSignal = 0;
-    QueueClose();
+    TakeCloseSignal();
     return;
   }
-  if (!g_headless.script) {
+  if (!g_headless.scripted) {
     PLAT_ClockAdvance(waitMs);
     return;
   }
@@ -388,29 +525,50 @@ void MessageBox(const std::string& title, const std::string& text) {
 }
 
 void Shutdown() {
-  if (g_headless.script) {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
-  }
+  if (g_headless.scripted) SetCloseSignals(SIG_DFL);
+  CloseInput(g_headless.input);
+  CloseSignalPipe();
   g_headless = HeadlessState{};
+}
+
+// A script that is a folder reads as nothing, which would pass for an
+// empty script; it is refused as EISDIR.
+bool OpenScriptFile(const std::string& path, ScriptInput* input) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status{};
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int reason = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    close(fd);
+    errno = reason;
+    return false;
+  }
+  input->fd = fd;
+  input->ownsFd = true;
+  return true;
 }
 
 }  // namespace
 
 bool PLAT_HeadlessOpenScript(const std::string& path) {
+  CloseInput(g_headless.input);
   g_headless = HeadlessState{};
   g_closeSignal = 0;
   if (path.empty()) return true;
   if (path == "-") {
-    g_headless.script = &std::cin;
-  } else {
-    g_headless.file = std::make_unique<std::ifstream>(path);
-    if (!*g_headless.file) return false;
-    g_headless.script = g_headless.file.get();
+    g_headless.input.fd = STDIN_FILENO;
+  } else if (!OpenScriptFile(path, &g_headless.input)) {
+    return false;
   }
+  if (!OpenSignalPipe()) {
+    const int reason = errno;
+    CloseInput(g_headless.input);
+    errno = reason;
+    return false;
+  }
+  g_headless.scripted = true;
   // A scripted run ends normally when it is interrupted.
-  std::signal(SIGTERM, OnCloseSignal);
-  std::signal(SIGINT, OnCloseSignal);
+  SetCloseSignals(OnCloseSignal);
   return true;
 }
 

@@ -1,22 +1,139 @@
 // The real window: SDL2 shows the screen pixels scaled by the zoom factor
 // and turns mouse, keyboard and window events into platform events.
+//
+// Under X another program may destroy the window (xdotool, a window
+// manager's kill) or end the connection to the server (xkill). SDL reports
+// neither, and Xlib's own handlers end the process on the spot, leaving the
+// preferences unsaved and the instance's socket behind. So the backend
+// watches the window's X events itself and takes over Xlib's error and
+// connection-loss handling: either becomes a close request, and the program
+// stops as it always does.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "plat/backend.h"
 #include "plat/internal.h"
 
 namespace {
 
+// The window's side of the X connection, when SDL runs on X.
+struct XWatch {
+  Display* display = nullptr;
+  ::Window window = 0;
+  bool windowGone = false;      // destroyed by another program
+  bool connectionLost = false;  // the server closed the connection
+  bool closeSent = false;
+};
+
 struct SdlState {
   SDL_Window* window = nullptr;
   bool videoStarted = false;
+  bool videoAbandoned = false;  // the X connection broke: SDL's video is not taken down
   bool leftDown = false;
+  XWatch x;
 };
 
 SdlState g_sdl;
+
+// Xlib's handlers are process-wide and end the process on any error; they
+// are replaced while SDL's video runs. SDL takes its error handler back
+// when its video stops; the connection handler is put back here.
+struct XHandlers {
+  XIOErrorHandler connection = nullptr;
+  bool replaced = false;
+};
+
+XHandlers g_xHandlers;
+
+// SDL makes no request that should fail, and handles those that may with
+// handlers of its own; any other error comes from a window that another
+// program destroyed: requests on it (and on SDL's drawing resources for
+// it) fail, and may do so before the window's destruction is read. The
+// error is dropped, and the window counts as lost.
+int OnXError(Display*, XErrorEvent* error) {
+  if (PLAT_Verbose() && !g_sdl.x.windowGone) {
+    std::fprintf(stderr, "%s: X error %u (request %u.%u) on 0x%lx: the window counts as lost\n", PLAT_ProgramName(),
+                 unsigned(error->error_code), unsigned(error->request_code), unsigned(error->minor_code),
+                 static_cast<unsigned long>(error->resourceid));
+  }
+  g_sdl.x.windowGone = true;
+  return 0;
+}
+
+// Xlib's own handler of a broken connection ends the process; this one
+// says what happened and returns, and the exit handler below is called.
+int OnXConnectionBroken(Display*) {
+  if (!g_sdl.x.connectionLost) {
+    std::fprintf(stderr, "%s: the connection to the X server was lost\n", PLAT_ProgramName());
+  }
+  return 0;
+}
+
+// Called instead of Xlib's exit; Xlib then fails every later request on
+// the connection without waiting.
+void OnXConnectionLost(Display* display, void*) {
+  if (display == g_sdl.x.display) g_sdl.x.connectionLost = true;
+}
+
+void ReplaceXHandlers() {
+  if (g_xHandlers.replaced || std::string_view(SDL_GetCurrentVideoDriver()) != "x11") return;
+  XSetErrorHandler(OnXError);
+  g_xHandlers.connection = XSetIOErrorHandler(OnXConnectionBroken);
+  g_xHandlers.replaced = true;
+}
+
+void RestoreXConnectionHandler() {
+  if (!g_xHandlers.replaced) return;
+  XSetIOErrorHandler(g_xHandlers.connection);
+  g_xHandlers = XHandlers{};
+}
+
+bool XWindowInfo(SDL_SysWMinfo* info) {
+  SDL_VERSION(&info->version);
+  return g_sdl.window && SDL_GetWindowWMInfo(g_sdl.window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+// SDL may replace the X window under the same SDL window (it does so once
+// while it sets the window up), destroying the one before.
+void FollowXWindow() {
+  SDL_SysWMinfo info;
+  if (g_sdl.x.display && !g_sdl.x.connectionLost && XWindowInfo(&info)) g_sdl.x.window = info.info.x11.window;
+}
+
+void WatchXWindow() {
+  SDL_SysWMinfo info;
+  if (!XWindowInfo(&info)) return;
+  XWatch& x = g_sdl.x;
+  x.display = info.info.x11.display;
+  x.window = info.info.x11.window;
+  XSetIOErrorExitHandler(x.display, OnXConnectionLost, nullptr);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+// Once the errors of the requests made so far (the window's own
+// destruction among them) have reached this backend's handler.
+void UnwatchXWindow() {
+  XWatch& x = g_sdl.x;
+  if (!x.display) return;
+  if (!x.connectionLost) XSync(x.display, False);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+  x = XWatch{};
+}
+
+bool XWindowLost() { return g_sdl.x.windowGone || g_sdl.x.connectionLost; }
+
+void OnSysWmEvent(const SDL_SysWMmsg& message) {
+  const XEvent& event = message.msg.x11.event;
+  if (message.subsystem != SDL_SYSWM_X11 || event.type != DestroyNotify) return;
+  FollowXWindow();
+  if (event.xdestroywindow.window == g_sdl.x.window) g_sdl.x.windowGone = true;
+}
 
 constexpr uint32_t kPollSliceMs = 100;  // how often a waiting pump answers raise requests
 
@@ -138,6 +255,7 @@ void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: Queue(PLAT_EV_CLOSE); break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    case SDL_SYSWMEVENT: OnSysWmEvent(*event.syswm.msg); break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
         g_sdl.leftDown = true;
@@ -168,6 +286,7 @@ bool StartVideo() {
   if (g_sdl.videoStarted) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   g_sdl.videoStarted = true;
+  ReplaceXHandlers();
   return true;
 }
 
@@ -184,18 +303,24 @@ bool WindowOpen(const std::string& title) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", PLAT_ProgramName(), SDL_GetError());
     return false;
   }
+  WatchXWindow();
   if (PLAT_Verbose()) std::fprintf(stderr, "%s: window opened (video driver %s)\n", PLAT_ProgramName(), SDL_GetCurrentVideoDriver());
   SDL_StartTextInput();
   return true;
 }
 
+// Without its connection SDL cannot take a window down: it would wait for
+// the server to confirm that the window is unmapped, for ever. Such a
+// window, and SDL's video with it, is left for the end of the process.
 void WindowClose() {
-  if (g_sdl.window) SDL_DestroyWindow(g_sdl.window);
+  if (g_sdl.x.connectionLost) g_sdl.videoAbandoned = true;
+  if (g_sdl.window && !g_sdl.videoAbandoned) SDL_DestroyWindow(g_sdl.window);
   g_sdl.window = nullptr;
+  UnwatchXWindow();
 }
 
 void WindowRaise() {
-  if (!g_sdl.window) return;
+  if (!g_sdl.window || XWindowLost()) return;
   SDL_RestoreWindow(g_sdl.window);
   SDL_RaiseWindow(g_sdl.window);
 }
@@ -206,7 +331,7 @@ void WindowRaise() {
 void PresentArea(int x, int y, int width, int height) {
   int screenWidth = 0, screenHeight = 0, pitch = 0;
   uint32_t* pixels = PLAT_ScreenPixels(&screenWidth, &screenHeight, &pitch);
-  SDL_Surface* target = g_sdl.window ? SDL_GetWindowSurface(g_sdl.window) : nullptr;
+  SDL_Surface* target = g_sdl.window && !XWindowLost() ? SDL_GetWindowSurface(g_sdl.window) : nullptr;
   if (!pixels || !target) return;
   SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormatFrom(pixels, screenWidth, screenHeight, 32, pitch * 4,
                                                            SDL_PIXELFORMAT_RGB888);
@@ -228,36 +353,65 @@ void Present() {
   if (PLAT_ScreenPixels(&width, &height, nullptr)) PresentArea(0, 0, width, height);
 }
 
+// A lost window is a close request, sent once; the program may go on
+// for a while before it stops.
+void CloseLostWindow() {
+  if (!XWindowLost() || g_sdl.x.closeSent) return;
+  g_sdl.x.closeSent = true;
+  Queue(PLAT_EV_CLOSE);
+}
+
+// Events are read while the connection holds; after its loss SDL would
+// only meet failing requests.
+bool ReadsEvents() { return g_sdl.videoStarted && !g_sdl.x.connectionLost; }
+
+// Waits up to ms for the next event. On X the wait is a poll of the
+// connection, once SDL's pump has emptied Xlib's queue: SDL's own wait
+// wakes itself through a second connection by sending an event to the
+// window, which fails with an error of its own once the window is gone.
+void WaitForEvent(uint32_t ms) {
+  if (!ReadsEvents()) {
+    PLAT_Sleep(ms);
+  } else if (g_sdl.x.display) {
+    pollfd connection{ConnectionNumber(g_sdl.x.display), POLLIN, 0};
+    poll(&connection, 1, int(ms));
+  } else {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(ms))) HandleEvent(event);
+  }
+}
+
 void Pump(uint32_t waitMs) {
   const uint32_t start = PLAT_Ticks();
   for (;;) {
     PLAT_InstancePoll();
-    if (g_sdl.videoStarted) {
+    if (ReadsEvents()) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) HandleEvent(event);
     }
+    FollowXWindow();
+    CloseLostWindow();
     const uint32_t waited = PLAT_Ticks() - start;
     if (PLAT_EventWaiting() || waited >= waitMs) return;
-    const uint32_t slice = std::min(waitMs - waited, kPollSliceMs);
-    SDL_Event event;
-    if (g_sdl.videoStarted && SDL_WaitEventTimeout(&event, int(slice))) {
-      HandleEvent(event);
-    } else if (!g_sdl.videoStarted) {
-      PLAT_Sleep(slice);
-    }
+    WaitForEvent(std::min(waitMs - waited, kPollSliceMs));
   }
 }
 
 void MessageBox(const std::string& title, const std::string& text) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), g_sdl.window) != 0) {
+  SDL_Window* parent = XWindowLost() ? nullptr : g_sdl.window;
+  if (g_sdl.x.connectionLost ||
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), parent) != 0) {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   }
 }
 
 void Shutdown() {
   WindowClose();
-  if (g_sdl.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+  if (!g_sdl.videoAbandoned) {
+    if (g_sdl.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    RestoreXConnectionHandler();
+  }
   g_sdl = SdlState{};
 }
 
