@@ -182,7 +182,7 @@ int RestoreCommand(const LogArguments& args) {
 int PurgeCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
-  if (ACCT_Backup(false) < 0 || LOG_Backup(false) < 0) {
+  if (!LOG_BackupBoth(nullptr, nullptr)) {
     return QlmFail(kExitRefused, "the databases could not be backed up; nothing was purged");
   }
   std::printf("%d\n", LOG_PurgeOlderThan(args.days));
