@@ -44,7 +44,6 @@ struct ScriptInput {
 };
 
 struct HeadlessState {
-  ScriptInput input;
   bool scripted = false;           // false: no script, waits just pass time
   int lineNumber = 0;
   bool ended = false;              // the script asked to close, ended or failed
@@ -67,6 +66,8 @@ constexpr size_t kReadPiece = 4096;
 constexpr size_t kQuotedChars = 24;
 
 HeadlessState g_headless;
+// Apart from the rest of the state, which is reset by assigning it fresh.
+ScriptInput g_input;
 volatile std::sig_atomic_t g_closeSignal = 0;
 int g_signalPipe[2] = {-1, -1};
 
@@ -101,7 +102,10 @@ bool OpenSignalPipe() {
 
 void CloseInput(ScriptInput& input) {
   if (input.ownsFd && input.fd >= 0) close(input.fd);
-  input = ScriptInput{};
+  input.fd = -1;
+  input.ownsFd = false;
+  input.pending.clear();
+  input.atEnd = false;
 }
 
 enum class LineRead { kLine, kEnd, kInterrupted, kTooLong };
@@ -473,7 +477,7 @@ void ReadScript() {
   }
   std::string line;
   while (!g_headless.ended && !g_headless.waiting && !PLAT_EventWaiting()) {
-    switch (ReadLine(g_headless.input, &line)) {
+    switch (ReadLine(g_input, &line)) {
       case LineRead::kLine:
         ++g_headless.lineNumber;
         RunLine(line);
@@ -526,7 +530,7 @@ void MessageBox(const std::string& title, const std::string& text) {
 
 void Shutdown() {
   if (g_headless.scripted) SetCloseSignals(SIG_DFL);
-  CloseInput(g_headless.input);
+  CloseInput(g_input);
   CloseSignalPipe();
   g_headless = HeadlessState{};
 }
@@ -551,18 +555,18 @@ bool OpenScriptFile(const std::string& path, ScriptInput* input) {
 }  // namespace
 
 bool PLAT_HeadlessOpenScript(const std::string& path) {
-  CloseInput(g_headless.input);
+  CloseInput(g_input);
   g_headless = HeadlessState{};
   g_closeSignal = 0;
   if (path.empty()) return true;
   if (path == "-") {
-    g_headless.input.fd = STDIN_FILENO;
-  } else if (!OpenScriptFile(path, &g_headless.input)) {
+    g_input.fd = STDIN_FILENO;
+  } else if (!OpenScriptFile(path, &g_input)) {
     return false;
   }
   if (!OpenSignalPipe()) {
     const int reason = errno;
-    CloseInput(g_headless.input);
+    CloseInput(g_input);
     errno = reason;
     return false;
   }
