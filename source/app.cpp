@@ -52,8 +52,9 @@ void AppWindowProc(const SysMessage& message) {
 }
 
 // A build marked 'J' in its BILD string draws with the text module's plain
-// option. The text drawing and forms modules are not in this build yet: the
-// record keeps fontOption, textSizePercent and clickVolume for them.
+// option. The program does not start text drawing yet and has no forms
+// modules: the record keeps fontOption, textSizePercent and clickVolume for
+// them.
 void ApplyDisplayPreferences(AppPrefs& prefs) {
   char build[2] = "";
   if (RES_GetString(build, sizeof build, FCC("BILD")) != 0 && build[0] == 'J') prefs.fontOption = 0;

@@ -4,12 +4,12 @@
 //
 // Billing (rounding, minimums per task and per bill, hourly and distance
 // income) happens only here; the log keeps raw times. A text report walks
-// the log once: the walk writes the listing and sums every account's
-// intervals, and the account passes then bill each account from its sums
-// (a walk per account would read the whole log once per account). The
-// account percentages, which need the grand total, are written as
-// fixed-width placeholders and overwritten in place at the end, so the file
-// is never rewritten.
+// the range once for the listing and once more for every account, with the
+// account's ID as the walk's filter; the walks after the first are handed
+// from memory while the log stays open and unchanged, so the log is read
+// from the file once. The account percentages, which need the grand total,
+// are written as fixed-width placeholders and overwritten in place at the
+// end, so the file is never rewritten.
 //
 // Everything runs on the application thread. The context, the work file
 // and the collected chart series exist once; each report replaces them.
