@@ -8,6 +8,11 @@
 
 #include "machine/types.h"
 
+constexpr TimeSecs TIME_SECONDS_PER_DAY = 86400;
+
+// The midnight that begins the day of t.
+constexpr TimeSecs TIME_Midnight(TimeSecs t) { return t - t % TIME_SECONDS_PER_DAY; }
+
 TimeSecs TIME_Now();
 
 // Weekday 0 is Sunday, month 1 to 12, four-digit year. Every output may be

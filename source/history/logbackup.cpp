@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr TimeSecs kSecondsPerDay = 86400;
 
 int32_t LogRecordCount() {
   FileRef* log = nullptr;
@@ -29,8 +28,8 @@ int16_t Shown(int32_t result) { return int16_t(std::clamp<int32_t>(result, 0, IN
 // and would purge everything.
 TimeSecs PurgeCutoff(uint16_t days) {
   const TimeSecs now = TIME_Now();
-  const TimeSecs midnight = now - now % kSecondsPerDay;
-  const uint64_t span = uint64_t(days) * kSecondsPerDay;
+  const TimeSecs midnight = TIME_Midnight(now);
+  const uint64_t span = uint64_t(days) * TIME_SECONDS_PER_DAY;
   return span > midnight ? 0 : TimeSecs(midnight - span);
 }
 

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr TimeSecs kSecondsPerMinute = 60;
-constexpr TimeSecs kSecondsPerDay = 86400;
 constexpr TimeSecs kChangeKeySeconds = 57;   // activity changes, entries within one minute
 constexpr TimeSecs kEntryKeySeconds = 59;    // entries that end in a later minute
 constexpr TimeSecs kLateStartSeconds = 58;   // start of an entry that ends in a later minute
@@ -38,7 +37,6 @@ constexpr int32_t kContinue = 0;             // the first button of 'hClp' and '
 
 uint32_t Minute(TimeSecs t) { return t / kSecondsPerMinute; }
 TimeSecs MinuteStart(TimeSecs t) { return t - t % kSecondsPerMinute; }
-TimeSecs Midnight(TimeSecs t) { return t - t % kSecondsPerDay; }
 // Held at the last moment TimeSecs holds, so that a time never wraps round.
 TimeSecs Later(TimeSecs t, TimeSecs seconds) { return t > LOG_NO_TIME - seconds ? LOG_NO_TIME : t + seconds; }
 
@@ -154,7 +152,7 @@ int32_t EndSavedEntry(LogPlan& plan, int32_t m, TimeSecs start, TimeSecs end) {
 // comes so late that the activity was forgotten.
 bool Forgotten(const LogEditorState& state, int32_t newAccountIndex, TimeSecs event) {
   return state.lastAccount >= 0 && newAccountIndex < 0 && APP_Prefs().keepForgottenOpen == 0 &&
-         Midnight(state.lastStart) != Midnight(event) && event - Midnight(event) > kForgottenAfter;
+         TIME_Midnight(state.lastStart) != TIME_Midnight(event) && event - TIME_Midnight(event) > kForgottenAfter;
 }
 
 // The last record with the values of the dialog's last-entry section.
@@ -223,7 +221,7 @@ bool TimeTheChange(const LogPlan& plan, LogEditorState& state, ActivityChange& c
       change.event = Later(change.last.startTime, 1);
     }
   }
-  if (Forgotten(state, change.newAccount, change.event)) change.event = Midnight(state.lastStart) + kForgottenStop;
+  if (Forgotten(state, change.newAccount, change.event)) change.event = TIME_Midnight(state.lastStart) + kForgottenStop;
   state.newStart = change.event;
   state.newAccount = change.newAccount;
   return true;
@@ -265,8 +263,8 @@ int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0
 // Day 0 of TimeSecs, 1 January 1904, is a Friday.
 int64_t WeekStart(TimeSecs dayStart) {
   const int64_t firstWeekday = (APP_Prefs().weekStartDay % 7 + 7) % 7;
-  const int64_t day = dayStart / kSecondsPerDay;
-  return (firstWeekday + 2 + 7 * FloorDivide(day - firstWeekday - 2, 7)) * kSecondsPerDay;
+  const int64_t day = dayStart / TIME_SECONDS_PER_DAY;
+  return (firstWeekday + 2 + 7 * FloorDivide(day - firstWeekday - 2, 7)) * TIME_SECONDS_PER_DAY;
 }
 
 int64_t MonthStart(TimeSecs dayEnd) {
@@ -376,7 +374,7 @@ void LOG_RestartLast() {
 }
 
 void LOG_Totals(TimeSecs dayEnd, uint32_t* dayTotal, uint32_t* weekTotal, uint32_t* monthTotal) {
-  const TimeSecs dayStart = Midnight(dayEnd);
+  const TimeSecs dayStart = TIME_Midnight(dayEnd);
   Period periods[] = {{dayStart, 0, false, 0}, {WeekStart(dayStart), 0, false, 0}, {MonthStart(dayEnd), 0, false, 0}};
   const int64_t scanFrom = std::max<int64_t>(std::min(periods[1].start, periods[2].start), 0);
   const LogHandle log;

@@ -7,10 +7,10 @@
 #include "history/log.h"
 #include "history/logplan.h"
 #include "history/logwalk.h"
+#include "machine/timesecs.h"
 
 namespace {
 
-constexpr TimeSecs kSecondsPerDay = 86400;
 // A walk that would keep more than this is walked anew each time.
 constexpr size_t kMostKeptBytes = size_t(32) << 20;
 
@@ -43,7 +43,7 @@ struct WalkDays {
 };
 
 WalkDays DaysOf(TimeSecs from, TimeSecs to) {
-  return {from - from % kSecondsPerDay, uint64_t(to - to % kSecondsPerDay) + kSecondsPerDay};
+  return {TIME_Midnight(from), uint64_t(TIME_Midnight(to)) + TIME_SECONDS_PER_DAY};
 }
 
 struct KeptInterval {

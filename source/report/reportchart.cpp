@@ -5,13 +5,13 @@
 
 #include "history/log.h"
 #include "machine/memory.h"
+#include "machine/timesecs.h"
 #include "report/reportaccounts.h"
 #include "report/reportformat.h"
 #include "report/reportlisting.h"
 
 namespace {
 
-constexpr TimeSecs kSecondsPerDay = 86400;
 constexpr DecimalNumber kZero = {0, 0, 0, 10};
 constexpr DecimalNumber kMinutesPerHour = {60, 0, 0, 10};
 
@@ -46,7 +46,6 @@ ChartFamily FamilyOf(uint16_t kind) {
   }
 }
 
-TimeSecs DayOf(TimeSecs t) { return t - t % kSecondsPerDay; }
 
 int32_t BilledMinutes(const ReportContext* report, TimeSecs start, TimeSecs end) {
   return std::max<int32_t>(REPORT_IntervalMinutes(start, end), report->minPerTask);
@@ -64,17 +63,17 @@ DecimalNumber BilledHours(const ReportContext* report, TimeSecs start, TimeSecs 
 // zeros, the interval's day, and a zero for the next day while it is
 // before the last day of the range.
 void AddDailyTime(ReportContext* report, int32_t series, TimeSecs start, TimeSecs end, bool timesRate) {
-  const TimeSecs day = DayOf(start);
+  const TimeSecs day = TIME_Midnight(start);
   if (report->lastTime != 0) {
-    for (uint64_t gap = DayOf(report->lastTime); gap < day; gap += kSecondsPerDay) {
+    for (uint64_t gap = TIME_Midnight(report->lastTime); gap < day; gap += TIME_SECONDS_PER_DAY) {
       REPORT_ChartAdd(report, series, &kZero, int32_t(TimeSecs(gap)), false);
     }
   }
   report->lastTime = start;
   const DecimalNumber value = BilledHours(report, start, end, timesRate);
   REPORT_ChartAdd(report, series, &value, int32_t(day), false);
-  const uint64_t next = uint64_t(day) + kSecondsPerDay;
-  if (next < DayOf(report->to)) REPORT_ChartAdd(report, series, &kZero, int32_t(TimeSecs(next)), false);
+  const uint64_t next = uint64_t(day) + TIME_SECONDS_PER_DAY;
+  if (next < TIME_Midnight(report->to)) REPORT_ChartAdd(report, series, &kZero, int32_t(TimeSecs(next)), false);
 }
 
 // An expense or a distance (as a whole number), unless it is zero.
@@ -100,7 +99,7 @@ void AddInterval(ReportContext* report, const ReportAccount& account, TimeSecs s
   const auto accountKey = int32_t(account.accountId);
   if (family.items == ChartItems::kPerDay) {
     if (!ofTime) {
-      AddAmount(report, family.value, accountKey, expense, distance, int32_t(DayOf(start)), false);
+      AddAmount(report, family.value, accountKey, expense, distance, int32_t(TIME_Midnight(start)), false);
     } else if (end != 0) {
       AddDailyTime(report, accountKey, start, end, timesRate);
     }
@@ -118,8 +117,8 @@ void AddInterval(ReportContext* report, const ReportAccount& account, TimeSecs s
 
 void ShowChartProgress(ReportContext* report, TimeSecs start) {
   if (!report->progress.open || report->from >= start) return;
-  const auto days = int32_t((report->to - report->from + kSecondsPerDay) / kSecondsPerDay);
-  const auto position = int32_t((start - report->from + kSecondsPerDay) / kSecondsPerDay);
+  const auto days = int32_t((report->to - report->from + TIME_SECONDS_PER_DAY) / TIME_SECONDS_PER_DAY);
+  const auto position = int32_t((start - report->from + TIME_SECONDS_PER_DAY) / TIME_SECONDS_PER_DAY);
   REPORT_Progress(report, ReportProgressStep::kSet, report->accountCount * days + 1,
                   position + report->accountIndex * days, nullptr);
 }

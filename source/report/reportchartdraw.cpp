@@ -10,6 +10,7 @@
 #include "graphics/pixels.h"
 #include "machine/memory.h"
 #include "machine/strings.h"
+#include "machine/timesecs.h"
 #include "prefs.h"
 #include "report/reportchart.h"
 #include "report/reportformat.h"
@@ -19,7 +20,6 @@ namespace {
 // Every name a legend shows fits its room uncut.
 static_assert(ACCT_NAME_SIZE - 1 <= REPORT_LEGEND_NAME_MAX && APP_CATEGORY_NAME_SIZE - 1 <= REPORT_LEGEND_NAME_MAX);
 
-constexpr TimeSecs kSecondsPerDay = 86400;
 constexpr DecimalNumber kZero = {0, 0, 0, 10};
 
 enum class ChartLabel : uint8_t {
@@ -109,7 +109,7 @@ void PadSeries(ReportChartData* chart, int16_t series, int16_t count) {
   int32_t* keys = chart->itemKeys[series];
   for (int16_t item = have; item < count; ++item) {
     chart->values[series][item] = kZero;
-    keys[item] = int32_t(TimeSecs(keys[item - 1]) + kSecondsPerDay);
+    keys[item] = int32_t(TimeSecs(keys[item - 1]) + TIME_SECONDS_PER_DAY);
   }
   chart->itemCounts[series] = count;
 }

@@ -6,6 +6,7 @@
 
 #include "history/log.h"
 #include "machine/memory.h"
+#include "machine/timesecs.h"
 #include "report/reportaccounts.h"
 #include "report/reportformat.h"
 #include "report/reportout.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr char kNoBreakSpace = char(0xA0);
-constexpr TimeSecs kSecondsPerDay = 86400;
 
 bool IsCommaSeparated(uint16_t kind) { return kind == REPORT_CSV || kind == REPORT_CSV_TENTHS; }
 bool IsFullReport(uint16_t kind) { return kind == REPORT_FULL || kind == REPORT_FULL_TENTHS; }
@@ -23,13 +23,13 @@ int32_t BilledMinutes(int32_t minutes, int16_t minPerTask) { return std::max<int
 // The listing's share of the progress bar: about the first half, by days.
 void ShowDayProgress(ReportContext* report, TimeSecs start, const char* date) {
   if (!report->progress.open || report->from >= start) return;
-  const auto days = int32_t((report->to - report->from + kSecondsPerDay) / kSecondsPerDay);
-  const auto position = int32_t((start - report->from + kSecondsPerDay) / kSecondsPerDay);
+  const auto days = int32_t((report->to - report->from + TIME_SECONDS_PER_DAY) / TIME_SECONDS_PER_DAY);
+  const auto position = int32_t((start - report->from + TIME_SECONDS_PER_DAY) / TIME_SECONDS_PER_DAY);
   REPORT_Progress(report, ReportProgressStep::kSet, (days + 1) * 2, position, date);
 }
 
 void WriteDayLine(ReportContext* report, TimeSecs start) {
-  if (start / kSecondsPerDay == report->lastTime / kSecondsPerDay) return;
+  if (start / TIME_SECONDS_PER_DAY == report->lastTime / TIME_SECONDS_PER_DAY) return;
   report->lastTime = start;
   char date[16];
   REPORT_LongDate(date, start);

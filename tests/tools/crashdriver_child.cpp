@@ -43,7 +43,6 @@ namespace fs = std::filesystem;
 constexpr VolumeIndex kDataVolume = 0;
 constexpr VolumeIndex kCardVolume = 2;
 constexpr char kProgramFolderName[] = "quillometer";
-constexpr TimeSecs kSecondsPerDay = 86400;
 constexpr uint16_t kFaultSize = 160;
 
 void Send(int report, const std::string& line) {
@@ -245,10 +244,10 @@ std::string Purge(Random&) {
   LOG_ReadTimes(log, count / 20, &cut, nullptr);
   LOG_Close(&log);
   const TimeSecs now = TIME_Now();
-  const TimeSecs today = now - now % kSecondsPerDay;
-  const TimeSecs cutDay = cut - cut % kSecondsPerDay;
+  const TimeSecs today = TIME_Midnight(now);
+  const TimeSecs cutDay = TIME_Midnight(cut);
   if (count < 300 || cutDay >= today) return "purge: kept, " + std::to_string(count) + " records";
-  const auto days = uint16_t((today - cutDay) / kSecondsPerDay);
+  const auto days = uint16_t((today - cutDay) / TIME_SECONDS_PER_DAY);
   return "purge " + std::to_string(days) + " days: " + std::to_string(LOG_PurgeOlderThan(days));
 }
 
@@ -489,7 +488,7 @@ std::vector<std::string> OpenAsTheProgramDoes() {
   for (int k = 0; k < accounts; ++k) AddAccount(random);
   const TimeSecs end = TIME_Now();
   // Taps from 07:00 on each day, a few minutes to two hours apart.
-  for (TimeSecs day = end - end % kSecondsPerDay - TimeSecs(days) * kSecondsPerDay; day < end; day += kSecondsPerDay) {
+  for (TimeSecs day = TIME_Midnight(end) - TimeSecs(days) * TIME_SECONDS_PER_DAY; day < end; day += TIME_SECONDS_PER_DAY) {
     for (TimeSecs t = day + 7 * 3600; t < day + 20 * 3600 && t < end; t += TimeSecs(random.Between(120, 7200))) {
       SetClock(t);
       Tap(random);

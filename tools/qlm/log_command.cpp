@@ -19,7 +19,6 @@ namespace {
 // A refused or failed change ends with the status of unreadable data, the
 // one failure status qlm has.
 constexpr int kExitRefused = QLM_EXIT_DAMAGED;
-constexpr TimeSecs kSecondsPerDay = 86400;
 constexpr size_t kNoteSize = 4096;
 
 struct LogArguments {
@@ -34,7 +33,7 @@ struct LogArguments {
 bool DayOf(const LogArguments& args, TimeSecs* midnight) {
   if (!args.day.empty()) return QlmParseDay(args.day, midnight);
   const TimeSecs now = TIME_Now();
-  *midnight = now - now % kSecondsPerDay;
+  *midnight = TIME_Midnight(now);
   return true;
 }
 
@@ -145,7 +144,7 @@ int ListCommand(const LogArguments& args) {
   std::printf("%5s %-19s %-31s %10s %6s %-4s %s\n", "index", "start", "account", "expense", "dist", "code", "note");
   for (int32_t index = midnight == 0 ? 0 : LOG_UpperBound(log, midnight - 1); index < count; ++index) {
     TimeSecs start = 0;
-    if (LOG_ReadTimes(log, index, &start, nullptr) == 0 && start > midnight + kSecondsPerDay - 1) break;
+    if (LOG_ReadTimes(log, index, &start, nullptr) == 0 && start > midnight + TIME_SECONDS_PER_DAY - 1) break;
     PrintEntry(log, index, index == count - 1 && lastAccount != LOG_STOP);
   }
   LOG_Close(&log);
@@ -158,7 +157,7 @@ int TotalsCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
   uint32_t day = 0, week = 0, month = 0;
-  LOG_Totals(midnight + kSecondsPerDay - 1, &day, &week, &month);
+  LOG_Totals(midnight + TIME_SECONDS_PER_DAY - 1, &day, &week, &month);
   std::printf("Day: %s\nWeek: %s\nMon: %s\n", HoursText(day).c_str(), HoursText(week).c_str(),
               HoursText(month).c_str());
   return QLM_EXIT_OK;
