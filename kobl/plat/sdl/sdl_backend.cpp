@@ -99,8 +99,9 @@ bool XWindowInfo(SDL_SysWMinfo* info) {
   return g_sdl.window && SDL_GetWindowWMInfo(g_sdl.window, info) && info->subsystem == SDL_SYSWM_X11;
 }
 
-// SDL may replace the X window under the same SDL window (it does so once
-// while it sets the window up), destroying the one before.
+// SDL may replace the X window under the same SDL window, destroying the
+// one before: its accelerated framebuffer does, when the user's
+// SDL_FRAMEBUFFER_ACCELERATION asks for it.
 void FollowXWindow() {
   SDL_SysWMinfo info;
   if (g_sdl.x.display && !g_sdl.x.connectionLost && XWindowInfo(&info)) g_sdl.x.window = info.info.x11.window;
@@ -282,8 +283,14 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
+// SDL's accelerated framebuffer draws the window surface through a
+// renderer, which on X destroys the window it was given and maps a second
+// one: about 100 ms before the first frame, and a close request sent to the
+// first window is lost. The window's own framebuffer (shared memory where
+// the server offers it) shows a frame as fast, from the one window.
 bool StartVideo() {
   if (g_sdl.videoStarted) return true;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   g_sdl.videoStarted = true;
   ReplaceXHandlers();
