@@ -1,8 +1,9 @@
 // The screen: a 16-bit surface whose pixels the graphics state holds. Every
-// change to them is shown in the window at once, only the changed area:
-// the platform's screen pixels (0x00RRGGBB) get the area's colours with
-// each 5-bit field widened to 8 bits by repeating its top bits, so that
-// full scale is full brightness.
+// change to them goes at once into the platform's screen pixels
+// (0x00RRGGBB), each 5-bit field widened to 8 bits by repeating its top
+// bits so that full scale is full brightness, and its area is marked for
+// the window: the platform shows all the marked areas of a round of event
+// dispatch in one update.
 #pragma once
 
 #include "graphics/pixels.h"
@@ -17,7 +18,8 @@ void GFX_ScreenSync(GfxState* state);
 
 // Fills a surface record that stands for the screen (not in the list).
 bool GFX_ScreenDescribe(Surface* out);
-// Shows the area (device pixels of the screen) in the window.
+// Copies the area (device pixels of the screen) to the platform's pixels
+// and marks it for the window's next update.
 void GFX_ScreenShow(const GfxBox& box);
 
 // A surface standing for the window: its size, depth 16, density 256,

@@ -37,9 +37,13 @@ void PLAT_EventReset();
 // UINT32_MAX when no timer runs.
 uint32_t PLAT_TimerNextDue();
 
-// Screen pixels (screen.cpp).
+// Screen pixels (screen.cpp) and their showing (present.cpp).
 void PLAT_ScreenResize(int width, int height);
 void PLAT_ScreenRelease();
+void PLAT_ScreenPresentForget();  // drops the marked changes and the count
+// Updates of the window since the screen opened: a test's measure of
+// frames.
+uint32_t PLAT_ScreenPresentCount();
 
 // Clock (clock.cpp).
 void PLAT_ClockStart(bool settable, const PlatCalendar* start);

@@ -115,10 +115,12 @@ int PLAT_EventDispatch() {
     Dispatch(event);
     ++count;
   }
+  PLAT_ScreenFlush();
   return count;
 }
 
 void PLAT_EventWait(uint32_t ms) {
+  PLAT_ScreenFlush();
   if (PLAT_EventWaiting()) return;
   PLAT_Backend().pump(std::min(ms, PLAT_TimerNextDue()));
 }

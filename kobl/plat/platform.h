@@ -133,11 +133,16 @@ void PLAT_WindowRaise();
 
 // The screen's pixels, 0x00RRGGBB, row after row; null without a window.
 uint32_t* PLAT_ScreenPixels(int* width, int* height, int* pitchInPixels);
+// Shows the whole screen at once.
 void PLAT_ScreenPresent();
-// Shows only that area of the screen's pixels (cut to the screen); the rest
-// of the window keeps what it shows, so a small change never redraws the
-// whole window.
+// Marks an area of the screen's pixels as changed. The window shows the
+// changes together, once, when the round of PLAT_EventDispatch ends or
+// PLAT_EventWait is about to wait: only the area that holds them (cut to
+// the screen), so a small change never redraws the whole window.
 void PLAT_ScreenPresentArea(int x, int y, int width, int height);
+// Shows the changes marked so far now, for a caller that will not dispatch
+// or wait for a while.
+void PLAT_ScreenFlush();
 
 // Writes 0x00RRGGBB pixels, pitchInPixels apart from row to row, as an RGB
 // PNG file at a native path (screenshots and test pictures). False when the

@@ -40,7 +40,10 @@ void PLAT_ScreenResize(int width, int height) {
   g_screen.height = height;
 }
 
-void PLAT_ScreenRelease() { g_screen = ScreenState{}; }
+void PLAT_ScreenRelease() {
+  g_screen = ScreenState{};
+  PLAT_ScreenPresentForget();
+}
 
 bool PLAT_WindowOpen(const PlatChar* title) {
   if (g_screen.open) return true;
@@ -72,10 +75,6 @@ uint32_t* PLAT_ScreenPixels(int* width, int* height, int* pitchInPixels) {
   if (height) *height = g_screen.open ? g_screen.height : 0;
   if (pitchInPixels) *pitchInPixels = g_screen.open ? g_screen.width : 0;
   return g_screen.open ? g_screen.pixels.data() : nullptr;
-}
-
-void PLAT_ScreenPresent() {
-  if (g_screen.open) PLAT_Backend().present();
 }
 
 void PLAT_MessageBox(const PlatChar* title, const PlatChar* text) {
