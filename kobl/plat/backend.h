@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plat/platform.h"
 
@@ -36,6 +37,14 @@ void PLAT_EventReset();
 // Milliseconds until the next timer is due (0 when one is due now), or
 // UINT32_MAX when no timer runs.
 uint32_t PLAT_TimerNextDue();
+
+// Keys (keys.cpp). The character a key sends beside its key event on any
+// layout (Backspace, Tab, Enter, Escape, Control and a letter), or 0.
+uint32_t PLAT_KeyCharacter(uint32_t virtualKey, uint32_t modifiers);
+// The character a letter, digit or the space bar types on a US layout, or 0.
+uint32_t PLAT_KeyTypedCharacter(uint32_t virtualKey, uint32_t modifiers);
+// The virtual key of a name ("Enter", "F1", "a"), case aside; 0 for none.
+uint32_t PLAT_KeyByName(std::string_view name);
 
 // Screen pixels (screen.cpp) and their showing (present.cpp).
 void PLAT_ScreenResize(int width, int height);

@@ -285,23 +285,6 @@ void CommandUp(std::istringstream& args) {
   if (PenPoint(args, "up", true, &x, &y)) QueueSteps({{MakeEvent(PLAT_EV_PEN_UP, x, y)}});
 }
 
-struct KeyName {
-  std::string_view name;
-  uint32_t virtualKey;
-  uint32_t character;  // sent beside the key event, as the keyboard does; 0 for none
-};
-
-constexpr KeyName kKeyNames[] = {
-    {"backspace", PLAT_VK_BACK, 8},    {"tab", PLAT_VK_TAB, 9},           {"enter", PLAT_VK_RETURN, 13},
-    {"return", PLAT_VK_RETURN, 13},    {"escape", PLAT_VK_ESCAPE, 27},    {"esc", PLAT_VK_ESCAPE, 27},
-    {"space", PLAT_VK_SPACE, ' '},     {"pageup", PLAT_VK_PAGE_UP, 0},    {"pagedown", PLAT_VK_PAGE_DOWN, 0},
-    {"end", PLAT_VK_END, 0},           {"home", PLAT_VK_HOME, 0},         {"left", PLAT_VK_LEFT, 0},
-    {"up", PLAT_VK_UP, 0},             {"right", PLAT_VK_RIGHT, 0},       {"down", PLAT_VK_DOWN, 0},
-    {"select", PLAT_VK_SELECT, 0},     {"delete", PLAT_VK_DELETE, 0},     {"apps", PLAT_VK_APPS, 0},
-    {"f1", PLAT_VK_F1, 0},             {"f2", PLAT_VK_F1 + 1, 0},         {"f3", PLAT_VK_F1 + 2, 0},
-    {"f4", PLAT_VK_F1 + 3, 0},         {"f5", PLAT_VK_F5, 0},
-};
-
 struct Modifier {
   std::string_view name;
   uint32_t flag;
@@ -317,33 +300,6 @@ constexpr Modifier kModifiers[] = {
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return text;
-}
-
-// A key of "NAME", "A" to "Z" or "0" to "9": its virtual key and the
-// character it types with these modifiers. False for an unknown name.
-bool LookUpKey(const std::string& name, uint32_t modifiers, uint32_t* virtualKey, uint32_t* character) {
-  const std::string lower = Lower(name);
-  const unsigned char first = static_cast<unsigned char>(lower.empty() ? 0 : lower[0]);
-  if (lower.size() == 1 && std::isalnum(first)) {
-    const bool letter = std::isalpha(first);
-    *virtualKey = uint32_t(std::toupper(first));
-    if (modifiers & PLAT_MOD_CONTROL) {
-      *character = letter ? *virtualKey - 'A' + 1 : 0;
-    } else if (modifiers & PLAT_MOD_ALT) {
-      *character = 0;
-    } else {
-      *character = letter && !(modifiers & PLAT_MOD_SHIFT) ? uint32_t(first) : *virtualKey;
-    }
-    return true;
-  }
-  for (const KeyName& key : kKeyNames) {
-    if (key.name == lower) {
-      *virtualKey = key.virtualKey;
-      *character = key.character == ' ' && (modifiers & (PLAT_MOD_CONTROL | PLAT_MOD_ALT)) ? 0 : key.character;
-      return true;
-    }
-  }
-  return false;
 }
 
 // "key [MODIFIER+]...NAME": the modifiers go down first and up last, as
@@ -369,11 +325,13 @@ void CommandKey(std::istringstream& args) {
     held.push_back(modifier->virtualKey);
     keys.erase(0, plus + 1);
   }
-  uint32_t virtualKey = 0, character = 0;
-  if (!LookUpKey(keys, modifiers, &virtualKey, &character)) {
+  const uint32_t virtualKey = PLAT_KeyByName(keys);
+  if (!virtualKey) {
     ScriptError("unknown key " + Quoted(keys));
     return;
   }
+  const uint32_t typed = PLAT_KeyTypedCharacter(virtualKey, modifiers);
+  const uint32_t character = typed ? typed : PLAT_KeyCharacter(virtualKey, modifiers);
   EventGroup press, release;
   for (const uint32_t key : held) press.push_back(MakeEvent(PLAT_EV_KEY_DOWN, 0, 0, key, modifiers));
   press.push_back(MakeEvent(PLAT_EV_KEY_DOWN, 0, 0, virtualKey, modifiers));

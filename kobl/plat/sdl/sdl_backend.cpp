@@ -183,20 +183,6 @@ uint32_t VirtualKey(SDL_Keycode key) {
   }
 }
 
-// The character a key sends beside its key event, as the handheld's
-// keyboard does for Backspace, Tab, Enter, Escape and Control-letters.
-uint32_t KeyCharacter(SDL_Keycode key, uint32_t modifiers) {
-  if ((modifiers & PLAT_MOD_CONTROL) && key >= SDLK_a && key <= SDLK_z) return uint32_t(key - SDLK_a + 1);
-  switch (key) {
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return 9;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 13;
-    case SDLK_ESCAPE: return 27;
-    default: return 0;
-  }
-}
-
 void Queue(PlatEventKind kind, int32_t x = 0, int32_t y = 0, uint32_t key = 0, bool doubleTap = false) {
   PlatEvent event{};
   event.kind = kind;
@@ -221,7 +207,8 @@ void QueueKey(const SDL_KeyboardEvent& key) {
     return;
   }
   if (vk) Queue(PLAT_EV_KEY_DOWN, 0, 0, vk);
-  if (const uint32_t character = KeyCharacter(key.keysym.sym, Modifiers())) {
+  // The layout's characters come as text input.
+  if (const uint32_t character = PLAT_KeyCharacter(vk, Modifiers())) {
     Queue(PLAT_EV_CHAR, 0, 0, character);
   }
 }
