@@ -2,7 +2,9 @@
 // periodic timers, and the state of keys and pen as the events report it.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <deque>
+#include <iterator>
 
 #include "plat/backend.h"
 
@@ -74,7 +76,35 @@ Timer* FindTimer(uint32_t id) {
   return nullptr;
 }
 
+constexpr const char* kKindNames[] = {"pen-down", "pen-move", "pen-up", "right-up", "key-down", "key-up",
+                                      "char",     "focus",    "blur",   "minimise", "size",     "paint",
+                                      "close",    "timer",    "restore"};
+static_assert(std::size(kKindNames) == PLAT_EV_RESTORED + 1);
+
+// One line per event of a headless run with --verbose: what a script's
+// input did, for its tests to compare.
+void Trace(const PlatEvent& event) {
+  if (!PLAT_IsHeadless() || !PLAT_Verbose()) return;
+  std::fprintf(stderr, "%s: event %s", PLAT_ProgramName(), kKindNames[event.kind]);
+  switch (event.kind) {
+    case PLAT_EV_PEN_DOWN:
+    case PLAT_EV_PEN_MOVE:
+    case PLAT_EV_PEN_UP:
+    case PLAT_EV_RIGHT_UP:
+    case PLAT_EV_SIZE_CHANGED: std::fprintf(stderr, " %d %d", int(event.x), int(event.y)); break;
+    case PLAT_EV_KEY_DOWN:
+    case PLAT_EV_KEY_UP:
+    case PLAT_EV_CHAR:
+    case PLAT_EV_TIMER: std::fprintf(stderr, " %u", unsigned(event.key)); break;
+    default: break;
+  }
+  if (event.modifiers) std::fprintf(stderr, " mod %u", unsigned(event.modifiers));
+  if (event.doubleTap) std::fprintf(stderr, " double");
+  std::fputc('\n', stderr);
+}
+
 void Dispatch(const PlatEvent& event) {
+  Trace(event);
   if (event.kind == PLAT_EV_TIMER) {
     if (Timer* timer = FindTimer(event.key)) timer->waiting = false;
   }

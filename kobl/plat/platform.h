@@ -167,6 +167,7 @@ enum PlatEventKind : uint16_t {
   PLAT_EV_PAINT,
   PLAT_EV_CLOSE,
   PLAT_EV_TIMER,         // key: the timer's identifier
+  PLAT_EV_RESTORED,      // shown again after PLAT_EV_MINIMISED
 };
 
 enum : uint32_t {
@@ -194,6 +195,21 @@ enum : uint32_t {
 };
 
 using PlatWindowProc = void (*)(const PlatEvent& event);
+
+// Headless script commands that upper layers add (the forms runtime's
+// "tap @TAG", "dump FILE", "expect-form NAME"). A command runs once the
+// events of the lines before it are dispatched. It gets the text after its
+// name, comments removed. PLAT_SCRIPT_PASS leaves the line to the commands
+// added before it and then to the built-in ones, so a layer can take one
+// form of a built-in command ("tap @TAG") and leave the others ("tap X Y");
+// PLAT_SCRIPT_FAILED ends the script with the text the command wrote into
+// error (at most errorSize bytes, NUL-terminated) and the run fails.
+enum PlatScriptResult { PLAT_SCRIPT_DONE, PLAT_SCRIPT_PASS, PLAT_SCRIPT_FAILED };
+using PlatScriptRun = PlatScriptResult (*)(void* context, const char* arguments, char* error, size_t errorSize);
+// Adds the command NAME (one word, no '#'); the last one added is asked
+// first. False for a bad name. PLAT_Init and PLAT_Shutdown drop them all.
+bool PLAT_ScriptCommandAdd(const char* name, PlatScriptRun run, void* context);
+void PLAT_ScriptCommandRemove(const char* name, PlatScriptRun run, void* context);
 
 // The routine that receives every dispatched event (the window procedure).
 void PLAT_WindowProcSet(PlatWindowProc proc);

@@ -1,9 +1,13 @@
 // The headless backend: no window, a screen in memory, the settable clock,
 // and input read from a script, one command per line. Pen and key commands
 // put the events a window would send into the event queue; "wait MS" lets
-// the program run for MS milliseconds of the clock; "shot FILE" writes the
-// screen as a PNG file; the end of the script, or "quit", asks the program
-// to close. A '#' starts a comment anywhere on a line.
+// the program run for MS milliseconds of the clock; "focus", "blur",
+// "minimise", "restore" and "resize WxH" send what the window system sends;
+// "shot FILE" writes the screen as a PNG file; the end of the script, or
+// "quit", asks the program to close. Upper layers add commands of their
+// own. A '#' starts a comment anywhere on a line. With --verbose every
+// event dispatched is traced on standard error, for tests that check what
+// the input did.
 //
 // The script is read through its file descriptor, waiting with poll beside
 // the pipe that SIGTERM and SIGINT write into, so that a run waiting for a
@@ -43,6 +47,13 @@ struct ScriptInput {
   bool atEnd = false;
 };
 
+// A command an upper layer added.
+struct AddedCommand {
+  std::string name;
+  PlatScriptRun run;
+  void* context;
+};
+
 struct HeadlessState {
   bool scripted = false;           // false: no script, waits just pass time
   int lineNumber = 0;
@@ -53,6 +64,7 @@ struct HeadlessState {
   bool tappedBefore = false;       // a pen went down before, at lastTap*
   uint32_t lastTapTicks = 0;
   int32_t lastTapX = 0, lastTapY = 0;
+  std::vector<AddedCommand> added;  // the last added is asked first
 };
 
 // A pen-down this close to the previous one in time and place is a double
@@ -379,6 +391,56 @@ void CommandShot(std::istringstream& args) {
   if (!PLAT_PngWrite(path.c_str(), pixels, width, height, pitch)) ScriptError("shot: cannot write " + path);
 }
 
+// "focus", "blur", "minimise", "restore": what the window system sends
+// when the window gains or loses the keyboard, or is minimised and shown
+// again.
+void QueueWindowEvent(std::istringstream& args, const char* command, PlatEventKind kind) {
+  std::string rest;
+  if (args >> rest) {
+    ScriptError(std::string(command) + " takes no arguments");
+    return;
+  }
+  QueueSteps({{MakeEvent(kind)}});
+}
+
+void CommandFocus(std::istringstream& args) { QueueWindowEvent(args, "focus", PLAT_EV_FOCUS_GAINED); }
+void CommandBlur(std::istringstream& args) { QueueWindowEvent(args, "blur", PLAT_EV_FOCUS_LOST); }
+void CommandMinimise(std::istringstream& args) { QueueWindowEvent(args, "minimise", PLAT_EV_MINIMISED); }
+void CommandRestore(std::istringstream& args) { QueueWindowEvent(args, "restore", PLAT_EV_RESTORED); }
+
+// The sizes a window may take, as --screen allows.
+constexpr int kSmallestSide = 100, kLargestSide = 4096;
+
+bool ParseSize(std::istringstream& args, int* width, int* height) {
+  std::string size, rest;
+  if (!(args >> size) || (args >> rest)) return false;
+  int w = 0, h = 0;
+  char x = 0, after = 0;
+  if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &after) != 3 || x != 'x') return false;
+  if (w < kSmallestSide || w > kLargestSide || h < kSmallestSide || h > kLargestSide) return false;
+  *width = w;
+  *height = h;
+  return true;
+}
+
+// "resize WxH": the user gave the window a new size; the screen takes it,
+// as it does in a window.
+void CommandResize(std::istringstream& args) {
+  int width = 0, height = 0;
+  if (!ParseSize(args, &width, &height)) {
+    ScriptError("resize needs a size WxH, each side " + std::to_string(kSmallestSide) + " to " +
+                std::to_string(kLargestSide));
+    return;
+  }
+  if (!PLAT_WindowIsOpen()) {
+    ScriptError("resize: the screen is not open");
+    return;
+  }
+  if (width == PLAT_ScreenWidth() && height == PLAT_ScreenHeight()) return;
+  PLAT_ScreenResize(width, height);
+  QueueSteps({{MakeEvent(PLAT_EV_SIZE_CHANGED, width, height)}});
+}
+
 struct Command {
   std::string_view name;
   void (*run)(std::istringstream& args);
@@ -387,16 +449,43 @@ struct Command {
 constexpr Command kCommands[] = {
     {"tap", CommandTap},   {"down", CommandDown}, {"move", CommandMove}, {"up", CommandUp},
     {"key", CommandKey},   {"wait", CommandWait}, {"shot", CommandShot}, {"quit", CommandQuit},
+    {"focus", CommandFocus}, {"blur", CommandBlur}, {"minimise", CommandMinimise}, {"restore", CommandRestore},
+    {"resize", CommandResize},
 };
+
+// Whether a command an upper layer added took the line.
+bool RunAddedCommand(const std::string& name, std::string arguments) {
+  const size_t first = arguments.find_first_not_of(" \t");
+  arguments.erase(0, first == std::string::npos ? arguments.size() : first);
+  while (!arguments.empty() && (arguments.back() == ' ' || arguments.back() == '\t')) arguments.pop_back();
+  // A command may add or remove commands as it runs.
+  const std::vector<AddedCommand> added = g_headless.added;
+  for (auto command = added.rbegin(); command != added.rend(); ++command) {
+    if (command->name != name) continue;
+    char error[256] = "";
+    switch (command->run(command->context, arguments.c_str(), error, sizeof error)) {
+      case PLAT_SCRIPT_DONE: return true;
+      case PLAT_SCRIPT_FAILED:
+        error[sizeof error - 1] = 0;
+        ScriptError(name + ": " + (error[0] ? error : "failed"));
+        return true;
+      case PLAT_SCRIPT_PASS: break;
+    }
+  }
+  return false;
+}
 
 void RunLine(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const size_t comment = line.find('#');
   const bool commented = comment != std::string::npos;
   if (commented) line.resize(comment);
-  std::istringstream args(line);
-  std::string name;
-  if (!(args >> name)) return;
+  std::istringstream words(line);
+  std::string name, rest;
+  if (!(words >> name)) return;
+  std::getline(words, rest);
+  if (RunAddedCommand(name, rest)) return;
+  std::istringstream args(rest);
   if (name == "type") {
     CommandType(args, commented);
     return;
@@ -511,6 +600,22 @@ bool OpenScriptFile(const std::string& path, ScriptInput* input) {
 }
 
 }  // namespace
+
+bool PLAT_ScriptCommandAdd(const char* name, PlatScriptRun run, void* context) {
+  const std::string_view word = name ? name : "";
+  const bool bad = word.empty() || !run || std::any_of(word.begin(), word.end(), [](char c) {
+    return c == '#' || std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c));
+  });
+  if (bad) return false;
+  g_headless.added.push_back({std::string(word), run, context});
+  return true;
+}
+
+void PLAT_ScriptCommandRemove(const char* name, PlatScriptRun run, void* context) {
+  std::erase_if(g_headless.added, [&](const AddedCommand& command) {
+    return name && command.name == name && command.run == run && command.context == context;
+  });
+}
 
 bool PLAT_HeadlessOpenScript(const std::string& path) {
   CloseInput(g_input);

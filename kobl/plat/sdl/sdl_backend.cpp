@@ -232,6 +232,7 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: Queue(PLAT_EV_FOCUS_GAINED); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: Queue(PLAT_EV_FOCUS_LOST); break;
     case SDL_WINDOWEVENT_MINIMIZED: Queue(PLAT_EV_MINIMISED); break;
+    case SDL_WINDOWEVENT_RESTORED: Queue(PLAT_EV_RESTORED); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: WindowSizeChanged(window.data1, window.data2); break;
     case SDL_WINDOWEVENT_CLOSE: Queue(PLAT_EV_CLOSE); break;
     default: break;
