@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ class GfxScriptTest : public testing::Test {
 
   // Starts the platform on the script with its window open, and runs the
   // idle loop until the script asks to close. The exit status.
-  int Run(const std::string& script) {
+  int Run(const std::string& script, const std::function<void()>& started = {}) {
     const std::string path = folder_ + "/script";
     std::ofstream(path) << script;
     std::string program = "quillometer", option = "--headless", data = "--data", dataPath = folder_ + "/data";
@@ -52,6 +53,7 @@ class GfxScriptTest : public testing::Test {
     EXPECT_EQ(PLAT_Init(5, argv), -1);
     const PlatChar title[] = {'Q', 0};
     EXPECT_TRUE(PLAT_WindowOpen(title));
+    if (started) started();
     PLAT_WindowProcSet(Record);
     for (g_round = 0; g_round < 1000; ++g_round) {
       if (PLAT_EventDispatch() == 0) PLAT_EventWait(1000);
@@ -86,6 +88,11 @@ class GfxScriptTest : public testing::Test {
         case PLAT_EV_CHAR:
           trace.push_back("char " + std::to_string(e.key) + Mods(e));
           break;
+        case PLAT_EV_FOCUS_GAINED: trace.push_back("focus"); break;
+        case PLAT_EV_FOCUS_LOST: trace.push_back("blur"); break;
+        case PLAT_EV_MINIMISED: trace.push_back("minimise"); break;
+        case PLAT_EV_RESTORED: trace.push_back("restore"); break;
+        case PLAT_EV_SIZE_CHANGED: trace.push_back("size " + Point(e)); break;
         default:
           break;
       }
@@ -154,7 +161,17 @@ TEST_F(GfxScriptTest, BadInputCommandsEndTheRunWithAFailure) {
                            "key A B\n",
                            "type\n",
                            "shot\n",
-                           "shot a.png b.png\n"};
+                           "shot a.png b.png\n",
+                           "focus 1\n",
+                           "blur x\n",
+                           "minimise now\n",
+                           "restore 2\n",
+                           "resize\n",
+                           "resize 99x200\n",
+                           "resize 200x4097\n",
+                           "resize 200 300\n",
+                           "resize 200x300x\n",
+                           "resize 200x300 1\n"};
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
     g_seen.clear();
@@ -183,6 +200,87 @@ Png ReadPng(const std::string& path) {
   }
   png_image_free(&image);
   return png;
+}
+
+TEST_F(GfxScriptTest, WindowCommandsSendTheWindowSystemsEvents) {
+  EXPECT_EQ(Run("blur\nminimise\nrestore\nfocus\nresize 320x240\nresize 320x240\ntap 300 200\n"), 0);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"blur", "minimise", "restore", "focus", "size 320,240",
+                                               "down 300,200", "up 300,200"}))
+      << "the same size again sends nothing, and taps reach the new screen";
+}
+
+TEST_F(GfxScriptTest, AResizedScreenKeepsItsPixelsWhereTheyFit) {
+  const std::string shot = folder_ + "/resized.png";
+  EXPECT_EQ(Run("resize 500x100\nshot " + shot + "\n", [] {
+              int pitch = 0;
+              uint32_t* pixels = PLAT_ScreenPixels(nullptr, nullptr, &pitch);
+              pixels[3 * pitch + 4] = 0x123456;
+            }),
+            0);
+  const Png png = ReadPng(shot);
+  ASSERT_EQ(png.width, 500u);
+  ASSERT_EQ(png.height, 100u);
+  EXPECT_EQ(png.pixels[3 * 500 + 4], 0x123456u);
+  EXPECT_EQ(png.pixels[3 * 500 + 490], 0xFFFFFFu) << "the new part is white";
+}
+
+// Commands an upper layer adds: "mark TEXT" records its text, "tap @TAG"
+// taps a named point and leaves "tap X Y" to the built-in command, "fail"
+// fails with its reason.
+struct Added {
+  std::vector<std::string> marks;
+  int seenBefore = -1;  // events dispatched when the first mark ran
+};
+
+PlatScriptResult Mark(void* context, const char* arguments, char*, size_t) {
+  auto* added = static_cast<Added*>(context);
+  if (added->seenBefore < 0) added->seenBefore = int(g_seen.size());
+  added->marks.push_back(arguments);
+  return PLAT_SCRIPT_DONE;
+}
+
+PlatScriptResult TapTag(void*, const char* arguments, char* error, size_t errorSize) {
+  if (arguments[0] != '@') return PLAT_SCRIPT_PASS;
+  if (std::string(arguments) != "@OK") {
+    std::snprintf(error, errorSize, "no control %s", arguments);
+    return PLAT_SCRIPT_FAILED;
+  }
+  PlatEvent down{};
+  down.kind = PLAT_EV_PEN_DOWN;
+  down.x = 40;
+  down.y = 50;
+  PLAT_EventPost(down);
+  return PLAT_SCRIPT_DONE;
+}
+
+TEST_F(GfxScriptTest, UpperLayersAddCommands) {
+  Added added;
+  const auto add = [&] {
+    EXPECT_TRUE(PLAT_ScriptCommandAdd("mark", Mark, &added));
+    EXPECT_TRUE(PLAT_ScriptCommandAdd("tap", TapTag, nullptr));
+    EXPECT_FALSE(PLAT_ScriptCommandAdd("two words", Mark, &added));
+    EXPECT_FALSE(PLAT_ScriptCommandAdd("", Mark, &added));
+    EXPECT_FALSE(PLAT_ScriptCommandAdd("x#", Mark, &added));
+    EXPECT_FALSE(PLAT_ScriptCommandAdd("mark", nullptr, &added));
+  };
+  EXPECT_EQ(Run("tap 1 2\nmark  one  two  # a comment\ntap @OK\nmark\n", add), 0);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"down 1,2", "up 1,2", "down 40,50"}));
+  EXPECT_EQ(added.marks, (std::vector<std::string>{"one  two", ""}));
+  EXPECT_EQ(added.seenBefore, 2) << "a command runs once the events before it are dispatched";
+
+  g_seen.clear();
+  EXPECT_EQ(Run("tap @CANCEL\ntap 1 2\n", add), 1);
+  EXPECT_TRUE(Trace().empty()) << "a failed command ends the script";
+
+  g_seen.clear();
+  EXPECT_EQ(Run("mark x\n", [&] {
+              add();
+              PLAT_ScriptCommandRemove("mark", Mark, &added);
+            }),
+            1)
+      << "a removed command is unknown again";
+  g_seen.clear();
+  EXPECT_EQ(Run("mark x\n"), 1) << "a new start drops the commands added before";
 }
 
 TEST_F(GfxScriptTest, AShotWritesTheScreenAsAPngFile) {
