@@ -1,8 +1,9 @@
 // Graphics speed on the 480 x 640 screen at 16 bits: filling a whole
 // surface, and presenting a full frame (an off-screen surface copied onto
 // the screen, which converts it into the window's pixels and shows it),
-// headless and, where a display is there, in an SDL window. Each must stay
-// well under the 16 ms of one frame at 60 Hz.
+// headless and, where a display is there, in an SDL window; and a form's
+// worth of drawing shown in one update. A full frame at zoom 1 must stay
+// under 2 ms, everything well under the 16 ms of one frame at 60 Hz.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -92,8 +93,28 @@ void PresentFullFrames(benchmark::State& state, bool window, int zoom) {
     color ^= 0xFFFFFF;
     state.ResumeTiming();
     SURF_Copy(screen, nullptr, 0, 0, 0, 0, kWidth, kHeight, frame, 0, 0);
+    PLAT_ScreenFlush();
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+// A form's worth of drawing (300 small fills over the screen) and the one
+// update of the window that shows it.
+void DrawFormFrames(benchmark::State& state, bool window) {
+  GraphicsSession session(window);
+  Surface* screen = nullptr;
+  if (!session.started() || SURF_Screen(&screen) != ERR_NONE) {
+    state.SkipWithError(window ? "no display for an SDL window" : "no graphics");
+    return;
+  }
+  uint32_t color = 0x336699;
+  for (auto _ : state) {
+    for (int16_t i = 0; i < 300; ++i) {
+      GFX_FillRect(screen, nullptr, int16_t(i % 20 * 24), int16_t(i / 20 * 42), 22, 40, color, 0);
+    }
+    color ^= 0xFFFFFF;
+    PLAT_ScreenFlush();
+  }
 }
 
 void BM_PresentFullFrameHeadless(benchmark::State& state) { PresentFullFrames(state, false, 1); }
@@ -108,5 +129,18 @@ void BM_PresentFullFrameSdl(benchmark::State& state) {
   PresentFullFrames(state, true, int(state.range(0)));
 }
 BENCHMARK(BM_PresentFullFrameSdl)->ArgName("zoom")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFormAndPresentHeadless(benchmark::State& state) { DrawFormFrames(state, false); }
+BENCHMARK(BM_DrawFormAndPresentHeadless)->Unit(benchmark::kMillisecond);
+
+void BM_DrawFormAndPresentSdl(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("no DISPLAY");
+    return;
+  }
+  DrawFormFrames(state, true);
+}
+BENCHMARK(BM_DrawFormAndPresentSdl)->Unit(benchmark::kMillisecond);
 
 }  // namespace

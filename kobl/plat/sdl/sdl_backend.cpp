@@ -12,6 +12,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +37,7 @@ struct SdlState {
   bool videoStarted = false;
   bool videoAbandoned = false;  // the X connection broke: SDL's video is not taken down
   bool leftDown = false;
+  bool firstFrameShown = false;
   XWatch x;
 };
 
@@ -320,6 +322,18 @@ void WindowRaise() {
   SDL_RaiseWindow(g_sdl.window);
 }
 
+// With --verbose, when the first frame reached the window system, on the
+// real-time clock: a start-up measurement compares it with the moment it
+// started the program.
+void NoteFirstFrame() {
+  if (g_sdl.firstFrameShown || !PLAT_Verbose()) return;
+  g_sdl.firstFrameShown = true;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(stderr, "%s: first frame shown at %lld ms of the real-time clock\n", PLAT_ProgramName(),
+               static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+}
+
 // Scales the area of the screen pixels into the window's surface and shows
 // only that part of the window; pixels outside it stay as they are, so
 // nothing flickers.
@@ -341,6 +355,7 @@ void PresentArea(int x, int y, int width, int height) {
   }
   SDL_FreeSurface(screen);
   SDL_UpdateWindowSurfaceRects(g_sdl.window, &to, 1);
+  NoteFirstFrame();
 }
 
 void Present() {
