@@ -11,7 +11,8 @@ xwindow=$2
 work=$(mktemp -d)
 first=
 xvfb=
-trap 'kill $first $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+xev=
+trap 'kill $first $xev $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 title=Quillometer
 
 # A virtual X server of our own; it picks a free display number itself, so
@@ -33,9 +34,23 @@ window_count() { [ "$("$xwindow" count "$title")" = "$1" ]; }
 # Without a server that answers, SDL would fall back to a window nobody sees.
 wait_for 10 window_count 0 || fail "the X server on $DISPLAY does not answer"
 
+# The window is created and mapped once: a second one would cost time
+# before the first frame and lose a close request sent to the first.
+stdbuf -oL xev -root -event substructure >"$work/xev" 2>/dev/null &
+xev=$!
+sleep 0.3
 "$program" --data "$work" --verbose 2>"$work/first.err" &
 first=$!
 wait_for 20 window_count 1 || fail "no window titled $title"
+wait_for 10 grep -q "first frame shown" "$work/first.err" || fail "no first frame"
+sleep 0.3
+kill "$xev"
+xev=
+created=$(grep -c '^CreateNotify' "$work/xev" || true)
+mapped=$(grep -c '^MapNotify' "$work/xev" || true)
+destroyed=$(grep -c '^DestroyNotify' "$work/xev" || true)
+[ "$created/$mapped/$destroyed" = 1/1/0 ] ||
+  fail "the start created $created windows, mapped $mapped and destroyed $destroyed (wanted 1, 1 and 0)"
 [ -S "$work/quillometer/quillometer.sock" ] || fail "the running copy does not listen"
 
 timeout 20 "$program" --data "$work" || fail "second start ended with status $?"
