@@ -21,7 +21,7 @@ bool ReadOffsets(CardSyncReader& reader, CardSyncBlock& block, int32_t first, in
   block.offsets.resize(size_t(count) + 1);
   for (int32_t k = 0; k <= count; ++k) {
     const uint32_t offset =
-        k == count && last ? uint32_t(reader.length) : CARDSYNC_Big32(entries.data() + CARDSYNC_ENTRY_SIZE * k);
+        k == count && last ? uint32_t(reader.length) : BE_Read32(entries.data() + CARDSYNC_ENTRY_SIZE * k);
     if (offset > uint32_t(reader.length) || (k > 0 && offset < block.offsets[size_t(k - 1)])) return false;
     block.offsets[size_t(k)] = offset;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/bigendian.h"
 #include "machine/debug.h"
 #include "utils/cardsync.h"
 #include "utils/namelist.h"
@@ -63,14 +64,6 @@ constexpr ErrCode CARDSYNC_Result(bool succeeded, ErrCode failure) { return succ
 // the offset of the record's data.
 constexpr int32_t CARDSYNC_HEADER_SIZE = 78;
 constexpr int32_t CARDSYNC_ENTRY_SIZE = 8;
-
-inline uint32_t CARDSYNC_Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
-inline void CARDSYNC_PutBig32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
-}
 
 // n bytes of the file from at; false when fewer could be read.
 inline bool CARDSYNC_ReadAt(FileRef* file, int64_t at, void* bytes, int64_t n) {

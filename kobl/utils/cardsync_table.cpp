@@ -150,7 +150,7 @@ bool WriteEntries(Output& out, const CardSyncTable& table, const CardSyncPiece& 
     }
     for (int32_t i = 0; i < n; ++i) {
       uint8_t* entry = entries.data() + CARDSYNC_ENTRY_SIZE * i;
-      CARDSYNC_PutBig32(entry, uint32_t(dataAt) + (CARDSYNC_Big32(entry) - uint32_t(run.dataStart)));
+      BE_Write32(entry, uint32_t(dataAt) + (BE_Read32(entry) - uint32_t(run.dataStart)));
       if (!piece.remote) continue;
       uint8_t& attributes = entry[kAttributeInEntry];
       attributes = uint8_t((attributes & ~kBusyBit) | (kept[kAttributeInEntry] & kBusyBit));
@@ -168,13 +168,12 @@ bool WriteEntries(Output& out, const CardSyncTable& table, const CardSyncPiece& 
 bool WriteHeader(Output& out, const CardSyncTable& table, int32_t oldListEnd, int32_t firstData) {
   uint8_t header[CARDSYNC_HEADER_SIZE];
   if (!CARDSYNC_ReadAt(table.local, 0, header, CARDSYNC_HEADER_SIZE)) return false;
-  header[kCountAt] = uint8_t(table.count >> 8);
-  header[kCountAt + 1] = uint8_t(table.count);
+  BE_Write16(header + kCountAt, uint16_t(table.count));
   const int32_t shift = CARDSYNC_ENTRY_SIZE * (table.count - DB_NumRecords(table.local));
   for (int32_t at : {kAppInfoAt, kSortInfoAt}) {
-    const int64_t offset = CARDSYNC_Big32(header + at);
+    const int64_t offset = BE_Read32(header + at);
     if (offset != 0 && offset >= oldListEnd && offset <= firstData) {
-      CARDSYNC_PutBig32(header + at, uint32_t(offset + shift));
+      BE_Write32(header + at, uint32_t(offset + shift));
     }
   }
   Write(out, header, CARDSYNC_HEADER_SIZE);
