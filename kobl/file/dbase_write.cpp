@@ -42,7 +42,8 @@ struct CheckedRun {
 
 ErrCode Check(const DbRecordRun& run, CheckedRun* out) {
   if (const ErrCode error = DB_ListOf(run.source, &out->list)) return error;
-  if (out->list.resource || int32_t(run.first) + run.count > out->list.count) return ERR_DB_DAMAGED;
+  if (out->list.resource) return ERR_DB_DAMAGED;
+  if (int32_t(run.first) + run.count > out->list.count) return ERR_FILE_BAD_VOLUME;
   DbEntry first, end;
   if (const ErrCode error = DB_EntryOf(out->list, run.first, &first)) return error;
   if (const ErrCode error = DB_EntryOf(out->list, uint16_t(run.first + run.count), &end)) return error;
