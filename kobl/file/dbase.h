@@ -150,6 +150,15 @@ using DbCompareFn = int32_t (*)(const DbRecord* a, const DbRecord* b, uintptr_t 
 // Sorts the records in place; records that compare equal keep their order.
 ErrCode DB_Sort(FileRef* file, DbCompareFn compare, uintptr_t user);
 
+// Where the records [first, first + count) start, each as a file offset in
+// offsets[0 .. count - 1], and in offsets[count] where the last of them
+// ends: the list read in one piece rather than through the layer's
+// ten-entry window. ERR_FILE_BAD_VOLUME for records past the count.
+ErrCode DB_RecordOffsets(FileRef* file, uint16_t first, uint16_t count, int32_t* offsets);
+// The first `size` bytes of the records [first, first + count) in one read;
+// ERR_FILE_BAD_VOLUME when they would run past the last of them.
+ErrCode DB_ReadRecords(FileRef* file, uint16_t first, uint16_t count, void* buffer, int32_t size);
+
 // A whole database written at once. A run names consecutive records of an
 // open record database, copied with their attribute bytes and unique IDs;
 // records of another database than the model bring no unique ID (0) and no

@@ -1,5 +1,6 @@
-// A whole database written from runs of records: the bytes are those a
-// careful writer of the layout makes, records of another database lose
+// Runs of records in one piece: where they lie and their bytes as the
+// layout says, and a whole database written from runs: the bytes are those
+// a careful writer of the layout makes, records of another database lose
 // their identity unless they take a model record's place, and a source the
 // writer cannot trust is refused before anything depends on the output.
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ const std::vector<ModelRecord> kModel = {
     {"first", 0x41, 0x010203}, {"second!", uint8_t(kBusy | 0x02), 0x0A0B0C}, {"third", 0x00, 0x777777}};
 const std::vector<ModelRecord> kForeign = {{"far-1", uint8_t(kBusy | 0x43), 0x112233}, {"far-two", 0x05, 0x445566}};
 
-class DbWriteTest : public DbTest {
+class DbRunsTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
@@ -75,7 +76,7 @@ struct RunCase {
   std::vector<ModelRecord> expected;
 };
 
-TEST_F(DbWriteTest, RunsBecomeTheBytesOfACarefulWriter) {
+TEST_F(DbRunsTest, RunsBecomeTheBytesOfACarefulWriter) {
   const std::vector<RunCase> cases = {
       {"the model whole", [](FileRef* m, FileRef*) { return std::vector<DbRecordRun>{{m, 0, 3, -1}}; }, kModel},
       {"no records", [](FileRef*, FileRef*) { return std::vector<DbRecordRun>{}; }, {}},
@@ -109,7 +110,7 @@ TEST_F(DbWriteTest, RunsBecomeTheBytesOfACarefulWriter) {
 
 // Offsets that point into the bytes between the list and the first record
 // move with the list's end; others are kept as the model has them.
-TEST_F(DbWriteTest, OnlyBlockOffsetsInsideTheGapMove) {
+TEST_F(DbRunsTest, OnlyBlockOffsetsInsideTheGapMove) {
   ModelHeader header = ModelWithBlock();
   header.sortInfo = 0x7FFF0000;
   FILE_Close(&model_);
@@ -131,7 +132,7 @@ TEST_F(DbWriteTest, OnlyBlockOffsetsInsideTheGapMove) {
   EXPECT_EQ(GetBig(Written(), 56, 4), 0x7FFF0000u);
 }
 
-TEST_F(DbWriteTest, UntrustedSourcesAndRunsAreRefused) {
+TEST_F(DbRunsTest, UntrustedSourcesAndRunsAreRefused) {
   std::string damaged = BuildDatabase(kForeign, HeaderNamed("Damaged"));
   PutBig(damaged, 78 + 8, uint32_t(damaged.size() + 40), 4);  // a record past the end
   FileRef* bad = OpenWith("damaged.pdb", damaged, FILE_MODE_READ);
@@ -160,6 +161,52 @@ TEST_F(DbWriteTest, UntrustedSourcesAndRunsAreRefused) {
   const std::vector<DbRecordRun> tooMany(DB_MAX_RECORDS / 2 + 1, DbRecordRun{foreign_, 0, 2, -1});
   EXPECT_EQ(WriteRuns(tooMany), ERR_FILE_BAD_VOLUME);
   FILE_Close(&resources);
+  FILE_Close(&bad);
+}
+
+// Where each record of the run starts in the independent writer's file,
+// then where the last ends.
+std::vector<int32_t> OffsetsIn(const std::string& bytes, int first, int count, int entrySize, int offsetAt) {
+  std::vector<int32_t> offsets;
+  const int records = int(GetBig(bytes, 76, 2));
+  for (int i = first; i <= first + count; ++i) {
+    offsets.push_back(i == records ? int32_t(bytes.size()) : int32_t(GetBig(bytes, 78 + entrySize * i + offsetAt, 4)));
+  }
+  return offsets;
+}
+
+TEST_F(DbRunsTest, RunsOfRecordsReadAsTheListSays) {
+  const std::string model = BuildDatabase(kModel, ModelWithBlock());
+  struct Case {
+    int first, count;
+  };
+  for (const Case c : {Case{0, 3}, Case{1, 1}, Case{0, 2}, Case{2, 1}, Case{3, 0}}) {
+    SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.count));
+    std::vector<int32_t> offsets(size_t(c.count) + 1, -1);
+    ASSERT_EQ(DB_RecordOffsets(model_, uint16_t(c.first), uint16_t(c.count), offsets.data()), ERR_NONE);
+    EXPECT_EQ(offsets, OffsetsIn(model, c.first, c.count, 8, 0));
+    std::string bytes(size_t(offsets.back() - offsets.front()), '\0');
+    ASSERT_EQ(DB_ReadRecords(model_, uint16_t(c.first), uint16_t(c.count), bytes.data(), int32_t(bytes.size())),
+              ERR_NONE);
+    EXPECT_EQ(bytes, model.substr(size_t(offsets.front()), bytes.size()));
+    EXPECT_EQ(DB_ReadRecords(model_, uint16_t(c.first), uint16_t(c.count), bytes.data(), int32_t(bytes.size()) + 1),
+              ERR_FILE_BAD_VOLUME)
+        << "a read past the run";
+  }
+  std::vector<int32_t> offsets(3);
+  EXPECT_EQ(DB_RecordOffsets(model_, 2, 2, offsets.data()), ERR_FILE_BAD_VOLUME);
+  EXPECT_EQ(DB_ReadRecords(model_, 3, 1, offsets.data(), 0), ERR_FILE_BAD_VOLUME);
+
+  FileRef* resources = OpenWith("res.prc", TwoResourceDatabase(), FILE_MODE_READ);
+  ASSERT_EQ(DB_RecordOffsets(resources, 0, 2, offsets.data()), ERR_NONE);
+  EXPECT_EQ(offsets, OffsetsIn(TwoResourceDatabase(), 0, 2, 10, 6)) << "a resource entry keeps its offset at +6";
+  FILE_Close(&resources);
+
+  std::string damaged = BuildDatabase(kForeign, HeaderNamed("Damaged"));
+  PutBig(damaged, 78 + 8, uint32_t(damaged.size() + 40), 4);
+  FileRef* bad = OpenWith("damaged.pdb", damaged, FILE_MODE_READ);
+  EXPECT_EQ(DB_RecordOffsets(bad, 0, 1, offsets.data()), ERR_DB_DAMAGED);
+  EXPECT_EQ(DB_ReadRecords(bad, 0, 1, offsets.data(), 1), ERR_DB_DAMAGED);
   FILE_Close(&bad);
 }
 

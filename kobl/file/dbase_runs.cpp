@@ -1,7 +1,8 @@
-// A whole database written at once from runs of the records of others: the
-// way to build a changed table in one pass, instead of moving the bytes
-// behind every change once per change, and the one writer of a new file's
-// header and record list beside the layer's changes in place.
+// Runs of records in one piece: where a run's records lie, read in one
+// read of the list, and their bytes in one read; and a whole database
+// written at once from runs of the records of others, the way to build a
+// changed table in one pass instead of moving the bytes behind every
+// change once per change.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -133,6 +134,36 @@ ErrCode WriteAll(Output& out, FileRef* model, const DbRecordRun* runs, size_t ru
 }
 
 }  // namespace
+
+ErrCode DB_RecordOffsets(FileRef* file, uint16_t first, uint16_t count, int32_t* offsets) {
+  DbList list;
+  if (const ErrCode error = DB_ListOf(file, &list)) return error;
+  if (!offsets || int32_t(first) + count > list.count) return ERR_FILE_BAD_VOLUME;
+  const bool toTheEnd = first + count == list.count;
+  const int32_t entries = count + (toTheEnd ? 0 : 1);
+  std::array<uint8_t, DB_RESOURCE_ENTRY_SIZE * kEntriesPerRead> bytes;
+  for (int32_t done = 0; done < entries;) {
+    const int32_t n = std::min(entries - done, kEntriesPerRead);
+    if (!DB_ReadAt(file, list.EntryAt(first + done), bytes.data(), n * list.entrySize)) return ERR_FILE_SHORT_READ;
+    for (int32_t i = 0; i < n; ++i) {
+      offsets[done + i] = int32_t(BE_Read32(bytes.data() + i * list.entrySize + list.offsetAt));
+    }
+    done += n;
+  }
+  if (toTheEnd) offsets[count] = list.length;
+  return ERR_NONE;
+}
+
+ErrCode DB_ReadRecords(FileRef* file, uint16_t first, uint16_t count, void* buffer, int32_t size) {
+  DbList list;
+  if (const ErrCode error = DB_ListOf(file, &list)) return error;
+  if (int32_t(first) + count > list.count) return ERR_FILE_BAD_VOLUME;
+  DbEntry start, end;
+  if (const ErrCode error = DB_EntryOf(list, first, &start)) return error;
+  if (const ErrCode error = DB_EntryOf(list, uint16_t(first + count), &end)) return error;
+  if (size < 0 || (size > 0 && !buffer) || size > end.dataOffset - start.dataOffset) return ERR_FILE_BAD_VOLUME;
+  return DB_ReadAt(file, start.dataOffset, buffer, size) ? ErrCode(ERR_NONE) : ErrCode(ERR_FILE_SHORT_READ);
+}
 
 ErrCode DB_WriteFromRuns(FileRef* out, FileRef* model, const DbRecordRun* runs, size_t runCount, int32_t* size) {
   Output output{out, 0, false};
