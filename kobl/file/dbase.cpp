@@ -73,7 +73,7 @@ FourCharCode IdentifyBytes(const uint8_t* header, int32_t length, std::string_vi
   if (length < DB_FRESH_SIZE) return 0;
   if (DB_HasDatabaseExtension(name)) return DB_KIND_PALM;
   const bool codesWhole = NoZeroByte(header + kTypeAt, 8);
-  const bool singleList = DB_Big32(header + DB_NEXT_LIST_AT) == 0;
+  const bool singleList = BE_Read32(header + DB_NEXT_LIST_AT) == 0;
   return codesWhole && singleList && !DB_HasFourCharacterExtension(name) ? DB_KIND_PALM : 0;
 }
 
@@ -94,9 +94,9 @@ void Give(T* out, T value) {
 ErrCode WriteHeaderField(const DbList& list, int32_t at, uint32_t value, int32_t width) {
   uint8_t bytes[4];
   if (width == 2) {
-    DB_PutBig16(bytes, uint16_t(value));
+    BE_Write16(bytes, uint16_t(value));
   } else {
-    DB_PutBig32(bytes, value);
+    BE_Write32(bytes, value);
   }
   return FILE_Result(DB_WriteInPlace(list, at, bytes, width), ERR_FILE_WRITE);
 }
@@ -113,7 +113,7 @@ ErrCode WriteName(const DbList& list, const char* name) {
 ErrCode WriteAttributes(const DbList& list, uint16_t flags) {
   uint8_t old[2];
   if (!DB_ReadAt(list.file, DB_ATTRIBUTES_AT, old, 2)) return ERR_FILE_SHORT_READ;
-  const uint16_t bits = uint16_t((DB_Big16(old) & kKeptFileBits) | ToFile(kHeaderFlags, flags));
+  const uint16_t bits = uint16_t((BE_Read16(old) & kKeptFileBits) | ToFile(kHeaderFlags, flags));
   return WriteHeaderField(list, DB_ATTRIBUTES_AT, bits, 2);
 }
 
@@ -218,15 +218,15 @@ ErrCode DB_GetInfo(FileRef* file, FourCharCode* kind, char* name, uint16_t* attr
     std::memset(name, 0, DB_NAME_SIZE);
     if (database) std::memcpy(name, header, DB_NAME_SIZE - 1);
   }
-  Give(attributes, database ? ToLibrary(kHeaderFlags, DB_Big16(header + DB_ATTRIBUTES_AT)) : uint16_t(0));
-  Give(version, database ? DB_Big16(header + kVersionAt) : uint16_t(0));
-  Give(modified, database ? DB_Big32(header + kModifiedAt) : 0u);
-  Give(created, database ? DB_Big32(header + kCreatedAt) : 0u);
-  Give(backedUp, database ? DB_Big32(header + kBackedUpAt) : 0u);
-  FourCharCode typeCode = database ? DB_Big32(header + kTypeAt) : 0;
-  if (identified == DB_KIND_RIFF) typeCode = length >= kRiffTypeAt + 4 ? DB_Big32(header + kRiffTypeAt) : 0;
+  Give(attributes, database ? ToLibrary(kHeaderFlags, BE_Read16(header + DB_ATTRIBUTES_AT)) : uint16_t(0));
+  Give(version, database ? BE_Read16(header + kVersionAt) : uint16_t(0));
+  Give(modified, database ? BE_Read32(header + kModifiedAt) : 0u);
+  Give(created, database ? BE_Read32(header + kCreatedAt) : 0u);
+  Give(backedUp, database ? BE_Read32(header + kBackedUpAt) : 0u);
+  FourCharCode typeCode = database ? BE_Read32(header + kTypeAt) : 0;
+  if (identified == DB_KIND_RIFF) typeCode = length >= kRiffTypeAt + 4 ? BE_Read32(header + kRiffTypeAt) : 0;
   Give(type, typeCode);
-  Give(creator, database ? DB_Big32(header + kCreatorAt) : identified == DB_KIND_RIFF ? DB_KIND_RIFF : 0u);
+  Give(creator, database ? BE_Read32(header + kCreatorAt) : identified == DB_KIND_RIFF ? DB_KIND_RIFF : 0u);
   return ERR_NONE;
 }
 

@@ -149,3 +149,36 @@ ErrCode DB_MoveRecords(FileRef* file, uint16_t from, uint16_t to, uint16_t count
 using DbCompareFn = int32_t (*)(const DbRecord* a, const DbRecord* b, uintptr_t user);
 // Sorts the records in place; records that compare equal keep their order.
 ErrCode DB_Sort(FileRef* file, DbCompareFn compare, uintptr_t user);
+
+// Where the records [first, first + count) start, each as a file offset in
+// offsets[0 .. count - 1], and in offsets[count] where the last of them
+// ends: the list read in one piece rather than through the layer's
+// ten-entry window. ERR_FILE_BAD_VOLUME for records past the count.
+ErrCode DB_RecordOffsets(FileRef* file, uint16_t first, uint16_t count, int32_t* offsets);
+// The first `size` bytes of the records [first, first + count) in one read;
+// ERR_FILE_BAD_VOLUME when they would run past the last of them.
+ErrCode DB_ReadRecords(FileRef* file, uint16_t first, uint16_t count, void* buffer, int32_t size);
+
+// A whole database written at once. A run names consecutive records of an
+// open record database, copied with their attribute bytes and unique IDs;
+// records of another database than the model bring no unique ID (0) and no
+// busy bit, unless placeOf names the model's record that a run of one
+// record takes the place of, whose unique ID and busy bit it keeps.
+struct DbRecordRun {
+  FileRef* source;
+  uint16_t first;
+  uint16_t count;
+  int32_t placeOf;  // -1, or an index of the model's records
+};
+
+// Writes from offset 0 of `out` (opened to write, empty) a record database:
+// the header of `model` with the new record count, the bytes the model
+// keeps between its record list and its first record (its application-info
+// and sort-info blocks, whose offsets move with the list's end), then the
+// records of the runs in order. *size (may be null) receives the bytes
+// written. ERR_DB_DAMAGED when the model or a source is not a sound record
+// database, ERR_FILE_BAD_VOLUME for runs past a source's records, more than
+// DB_MAX_RECORDS records or `out` among the sources, ERR_FILE_WRITE when the
+// file cannot be written whole. The caller checks and keeps or deletes the
+// file; a failure leaves it partly written.
+ErrCode DB_WriteFromRuns(FileRef* out, FileRef* model, const DbRecordRun* runs, size_t runCount, int32_t* size);

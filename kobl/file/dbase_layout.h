@@ -9,6 +9,7 @@
 
 #include "file/dbase.h"
 #include "file/filestate.h"
+#include "machine/bigendian.h"
 
 constexpr int32_t DB_HEADER_SIZE = 78;
 constexpr int32_t DB_FRESH_SIZE = 80;  // the header and the two filler bytes
@@ -41,18 +42,6 @@ inline bool DB_HasDatabaseExtension(std::string_view name) {
 // Any other extension of three characters says something else.
 inline bool DB_HasFourCharacterExtension(std::string_view name) {
   return name.size() >= 4 && name[name.size() - 4] == '.';
-}
-
-inline uint16_t DB_Big16(const uint8_t* bytes) { return uint16_t((bytes[0] << 8) | bytes[1]); }
-inline uint32_t DB_Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-inline void DB_PutBig16(uint8_t* bytes, uint16_t value) {
-  bytes[0] = uint8_t(value >> 8);
-  bytes[1] = uint8_t(value);
-}
-inline void DB_PutBig32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
 }
 
 // The record list of a sound database, as it is now.
@@ -107,8 +96,8 @@ inline bool DB_WindowEntry(FileRef* file, uint16_t index, int32_t* dataOffset, i
   const int32_t entrySize = caches.windowEntrySize;
   const int32_t offsetAt = entrySize == DB_RESOURCE_ENTRY_SIZE ? DB_RESOURCE_ENTRY_SIZE - 4 : 0;
   const uint8_t* entry = caches.window + (index - caches.windowFirst) * entrySize + offsetAt;
-  *dataOffset = int32_t(DB_Big32(entry));
-  *size = int32_t(DB_Big32(entry + entrySize)) - *dataOffset;
+  *dataOffset = int32_t(BE_Read32(entry));
+  *size = int32_t(BE_Read32(entry + entrySize)) - *dataOffset;
   return true;
 }
 

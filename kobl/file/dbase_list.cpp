@@ -45,7 +45,7 @@ FileDbCaches& CachesOf(FileState& state) {
 bool OffsetsRise(const uint8_t* entries, int32_t n, int32_t entrySize, int32_t offsetAt, int64_t* previous,
                  int32_t length) {
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t offset = DB_Big32(entries + i * entrySize + offsetAt);
+    const int64_t offset = BE_Read32(entries + i * entrySize + offsetAt);
     if (offset < *previous || offset > length) return false;
     *previous = offset;
   }
@@ -90,9 +90,9 @@ void Examine(FileState& state, FileRef* file, uint8_t** wholeList = nullptr) {
   const int32_t length = FILE_Size(file);
   uint8_t header[DB_HEADER_SIZE];
   if (length < DB_HEADER_SIZE || !DB_ReadAt(file, 0, header, DB_HEADER_SIZE)) return;
-  const bool resource = DB_Big16(header + DB_ATTRIBUTES_AT) & DB_FILE_RESOURCE;
+  const bool resource = BE_Read16(header + DB_ATTRIBUTES_AT) & DB_FILE_RESOURCE;
   file->databaseKind = resource ? DB_KIND_RESOURCES : DB_KIND_RECORDS;
-  const uint16_t count = DB_Big16(header + DB_COUNT_AT);
+  const uint16_t count = BE_Read16(header + DB_COUNT_AT);
   FileDbCaches& caches = CachesOf(state);
   caches.countOwner = file;
   caches.countVersion = file->version;
@@ -141,7 +141,7 @@ uint16_t ReadCount(FileDbCaches& caches, FileRef* file) {
   if (LengthOf(file) < DB_HEADER_SIZE || !DB_ReadAt(file, DB_COUNT_AT, count, 2)) return 0;
   caches.countOwner = file;
   caches.countVersion = file->version;
-  caches.count = DB_Big16(count);
+  caches.count = BE_Read16(count);
   return caches.count;
 }
 
@@ -180,8 +180,8 @@ inline ErrCode EntryOf(const DbList& list, uint16_t index, DbEntry* out) {
   const auto end = uint16_t(std::min<int32_t>(index + 2, list.count));
   if (!WindowHolds(caches, list.file, index, end) && !FillWindow(list, caches, index)) return ERR_FILE_SHORT_READ;
   const uint8_t* entry = caches.window + (index - caches.windowFirst) * list.entrySize;
-  const int32_t offset = int32_t(DB_Big32(entry + list.offsetAt));
-  const int32_t next = index + 1 < list.count ? int32_t(DB_Big32(entry + list.entrySize + list.offsetAt)) : list.length;
+  const int32_t offset = int32_t(BE_Read32(entry + list.offsetAt));
+  const int32_t next = index + 1 < list.count ? int32_t(BE_Read32(entry + list.entrySize + list.offsetAt)) : list.length;
   out->position = list.EntryAt(index);
   out->dataOffset = offset;
   out->size = next - offset;
@@ -262,11 +262,11 @@ ErrCode DB_WriteFreshHeader(FileRef* file) {
   }
   name = name.substr(0, DB_NAME_SIZE - 1);
   std::memcpy(header, name.data(), name.size());
-  DB_PutBig16(header + DB_ATTRIBUTES_AT, kFreshAttributes);
-  for (int32_t date = 0; date < 3; ++date) DB_PutBig32(header + kDatesAt + 4 * date, kFreshDate);
-  DB_PutBig32(header + kModificationNumberAt, kFreshModificationNumber);
-  DB_PutBig32(header + kTypeAt, kFreshType);
-  DB_PutBig32(header + kCreatorAt, kFreshCreator);
+  BE_Write16(header + DB_ATTRIBUTES_AT, kFreshAttributes);
+  for (int32_t date = 0; date < 3; ++date) BE_Write32(header + kDatesAt + 4 * date, kFreshDate);
+  BE_Write32(header + kModificationNumberAt, kFreshModificationNumber);
+  BE_Write32(header + kTypeAt, kFreshType);
+  BE_Write32(header + kCreatorAt, kFreshCreator);
   return FILE_Result(DB_WriteAt(file, 0, header, DB_FRESH_SIZE), ERR_FILE_WRITE);
 }
 

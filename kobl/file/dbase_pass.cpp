@@ -49,7 +49,7 @@ class PassEntries {
 
   // Of the k-th record of the run; k = the run's count gives where the
   // last one ends.
-  int32_t OffsetAt(int32_t k) const { return int32_t(DB_Big32(raw_ + k * entrySize_ + offsetAt_)); }
+  int32_t OffsetAt(int32_t k) const { return int32_t(BE_Read32(raw_ + k * entrySize_ + offsetAt_)); }
 
   // The records from `index` on whose bytes lie in the run of the file
   // from `at` (held at `bytes`) to `end`, up to the end of the entries and
@@ -61,8 +61,8 @@ class PassEntries {
     const int32_t endIndex = std::min(first_ + count_, index + kPassEntries);
     const bool resource = resource_;
     int32_t n = 0;
-    for (int32_t offset = int32_t(DB_Big32(entry + offsetAt)); index < endIndex; ++index, entry += entrySize) {
-      const int32_t next = int32_t(DB_Big32(entry + entrySize + offsetAt));
+    for (int32_t offset = int32_t(BE_Read32(entry + offsetAt)); index < endIndex; ++index, entry += entrySize) {
+      const int32_t next = int32_t(BE_Read32(entry + entrySize + offsetAt));
       if (next > end) break;
       run[n++] = DbPassRecord{bytes + (offset - at), next - offset, uint16_t(index),
                               resource ? uint8_t(0) : entry[DB_ATTRIBUTE_IN_ENTRY]};
@@ -86,7 +86,7 @@ class PassEntries {
     entrySize_ = list.entrySize;
     offsetAt_ = list.offsetAt;
     resource_ = list.resource;
-    if (first + count == list.count) DB_PutBig32(raw + count * entrySize_ + offsetAt_, uint32_t(list.length));
+    if (first + count == list.count) BE_Write32(raw + count * entrySize_ + offsetAt_, uint32_t(list.length));
   }
 
   const uint8_t* raw_ = nullptr;

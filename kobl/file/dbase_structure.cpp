@@ -44,7 +44,7 @@ ErrCode PatchEntryByEntry(const DbList& list, int32_t first, int32_t last, int32
     uint8_t offset[4];
     const int32_t at = list.EntryAt(i) + list.offsetAt;
     if (!DB_ReadAt(list.file, at, offset, 4)) return ERR_FILE_SHORT_READ;
-    DB_PutBig32(offset, DB_Big32(offset) + uint32_t(delta));
+    BE_Write32(offset, BE_Read32(offset) + uint32_t(delta));
     if (!DB_WriteAt(list.file, at, offset, 4)) return ERR_FILE_WRITE;
   }
   return ERR_NONE;
@@ -65,7 +65,7 @@ ErrCode PatchOffsets(const DbList& list, int32_t first, int32_t last, int32_t de
     error = ERR_FILE_SHORT_READ;
   } else {
     for (int32_t at = list.offsetAt; at < bytes; at += list.entrySize) {
-      DB_PutBig32(entries + at, DB_Big32(entries + at) + uint32_t(delta));
+      BE_Write32(entries + at, BE_Read32(entries + at) + uint32_t(delta));
     }
     if (!DB_WriteAt(list.file, list.EntryAt(first), entries, bytes)) error = ERR_FILE_WRITE;
   }
@@ -75,7 +75,7 @@ ErrCode PatchOffsets(const DbList& list, int32_t first, int32_t last, int32_t de
 
 ErrCode StoreCount(const DbList& list, uint16_t count) {
   uint8_t bytes[2];
-  DB_PutBig16(bytes, count);
+  BE_Write16(bytes, count);
   return FILE_Result(DB_WriteAt(list.file, DB_COUNT_AT, bytes, 2), ERR_FILE_WRITE);
 }
 
@@ -85,9 +85,9 @@ ErrCode PatchInfoOffsets(const DbList& list, int32_t listEnd, int32_t firstData,
   for (int32_t at : {DB_APP_INFO_AT, DB_SORT_INFO_AT}) {
     uint8_t bytes[4];
     if (!DB_ReadAt(list.file, at, bytes, 4)) return ERR_FILE_SHORT_READ;
-    const int64_t offset = DB_Big32(bytes);
+    const int64_t offset = BE_Read32(bytes);
     if (offset == 0 || offset < listEnd || offset > firstData) continue;
-    DB_PutBig32(bytes, uint32_t(offset + delta));
+    BE_Write32(bytes, uint32_t(offset + delta));
     if (!DB_WriteAt(list.file, at, bytes, 4)) return ERR_FILE_WRITE;
   }
   return ERR_NONE;
@@ -136,7 +136,7 @@ ErrCode WriteNewEntries(const DbList& list, int32_t at, uint16_t count, int32_t 
   uint8_t* entries = nullptr;
   if (count > kLargestEntryByEntryPatch && MEM_Alloc(&entries, bytes, 0, MEM_ZERO_FILL, 0, MEM_HERE) == ERR_NONE) {
     for (int32_t k = 0; k < count; ++k) {
-      DB_PutBig32(entries + k * list.entrySize + list.offsetAt, uint32_t(firstOffset + k * size));
+      BE_Write32(entries + k * list.entrySize + list.offsetAt, uint32_t(firstOffset + k * size));
     }
     const bool written = DB_WriteAt(list.file, at, entries, bytes);
     MEM_Free(&entries, 0, MEM_HERE);
@@ -144,7 +144,7 @@ ErrCode WriteNewEntries(const DbList& list, int32_t at, uint16_t count, int32_t 
   }
   for (int32_t k = 0; k < count; ++k) {
     uint8_t entry[DB_RESOURCE_ENTRY_SIZE] = {};
-    DB_PutBig32(entry + list.offsetAt, uint32_t(firstOffset + k * size));
+    BE_Write32(entry + list.offsetAt, uint32_t(firstOffset + k * size));
     if (!DB_WriteAt(list.file, at + k * list.entrySize, entry, list.entrySize)) return ERR_FILE_WRITE;
   }
   return ERR_NONE;

@@ -61,7 +61,7 @@ ErrCode DescribeRiff(const FaultText& fault, FileRef* file, int32_t length) {
   if (length < kRiffFormAt + 4 || !DB_ReadAt(file, kRiffFormAt, form, 4)) {
     return fault.Say(ERR_FILE_NOT_DB, "a RIFF file, not a database");
   }
-  return fault.Say(ERR_FILE_NOT_DB, "a RIFF file (form type '%t'), not a database", DB_Big32(form));
+  return fault.Say(ERR_FILE_NOT_DB, "a RIFF file (form type '%t'), not a database", BE_Read32(form));
 }
 
 // A whole header is taken for a database when the file's name says so, or
@@ -77,7 +77,7 @@ ErrCode CheckIdentity(const FaultText& fault, const uint8_t* header, std::string
   if (std::find(header + kCodesAt, header + kCodesAt + kCodesSize, 0) != header + kCodesAt + kCodesSize) {
     return fault.Say(ERR_FILE_NOT_DB, "not a database: its type and creator hold a zero byte");
   }
-  const uint32_t nextList = DB_Big32(header + kNextListAt);
+  const uint32_t nextList = BE_Read32(header + kNextListAt);
   if (nextList != 0) return fault.Say(ERR_FILE_NOT_DB, "not a database: its next record list is 0x%lx, not 0", nextList);
   return ERR_NONE;
 }
@@ -90,8 +90,8 @@ struct ListShape {
 };
 
 ListShape ShapeOf(const uint8_t* header) {
-  const bool resource = DB_Big16(header + kAttributesAt) & kResourceBit;
-  const uint16_t count = DB_Big16(header + kCountAt);
+  const bool resource = BE_Read16(header + kAttributesAt) & kResourceBit;
+  const uint16_t count = BE_Read16(header + kCountAt);
   const int32_t entrySize = resource ? kResourceEntrySize : kRecordEntrySize;
   return ListShape{count, entrySize, resource ? kResourceOffsetAt : 0, kHeaderSize + int64_t(entrySize) * count};
 }
@@ -135,7 +135,7 @@ ErrCode CheckList(const FaultText& fault, FileRef* file, const uint8_t* header, 
       return fault.Say(ERR_FILE_SHORT_READ, "the record list could not be read at offset %ld", at);
     }
     for (int32_t i = 0; i < entries; ++i) {
-      const uint32_t offset = DB_Big32(chunk.data() + i * list.entrySize + list.offsetAt);
+      const uint32_t offset = BE_Read32(chunk.data() + i * list.entrySize + list.offsetAt);
       if (const ErrCode error = CheckOffset(fault, list, length, first + i, offset, previous)) return error;
       previous = offset;
     }

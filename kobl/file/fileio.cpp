@@ -10,6 +10,7 @@
 
 #include "file/filestate.h"
 #include "file/resource.h"
+#include "machine/bigendian.h"
 #include "machine/debug.h"
 #include "machine/listener.h"
 #include "machine/memory.h"
@@ -40,10 +41,6 @@ constexpr char kNoResourcesText[] =
 constexpr int32_t kTrailerSize = 12;
 constexpr uint32_t kDirectoryEntrySize = 16;
 
-
-uint32_t ReadBigEndian32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
 
 int32_t FitsOrUnknown(int64_t value) { return value >= 0 && value <= INT32_MAX ? int32_t(value) : -1; }
 
@@ -95,7 +92,7 @@ ErrCode ReadBigEndian16At(FileRef* file, int32_t at, int32_t length, uint16_t* v
   if (int64_t(at) + 2 > length) return ERR_FILE_SHORT_READ;
   FILE_Seek(file, at, 0);
   if (FILE_Read(file, bytes, 2) != 2) return ERR_FILE_SHORT_READ;
-  *value = uint16_t((bytes[0] << 8) | bytes[1]);
+  *value = BE_Read16(bytes);
   return ERR_NONE;
 }
 
@@ -116,7 +113,7 @@ bool ParseVolumeName(FileRef* file, char* out, uint16_t size) {
     const size_t take = std::min(chars - done, chunk.size() / 2);
     if (FILE_Read(file, chunk.data(), int32_t(take * 2)) != int32_t(take * 2)) return false;
     for (size_t i = 0; i < take; ++i) {
-      out[done + i] = char(STR_NarrowChar(WideChar((chunk[2 * i] << 8) | chunk[2 * i + 1])));
+      out[done + i] = char(STR_NarrowChar(WideChar(BE_Read16(&chunk[2 * i]))));
     }
     done += take;
   }
@@ -140,9 +137,9 @@ bool ReadResourceDirectory(FileState& state, FileRef* file) {
   FILE_Seek(file, -kTrailerSize, 2);
   const int32_t got = FILE_Read(file, trailer, kTrailerSize);
   if (got <= 0) return false;
-  if (got < kTrailerSize || ReadBigEndian32(trailer) != FCC("TRES")) return true;
-  const uint32_t offset = ReadBigEndian32(trailer + 4);
-  const uint32_t size = ReadBigEndian32(trailer + 8);
+  if (got < kTrailerSize || BE_Read32(trailer) != FCC("TRES")) return true;
+  const uint32_t offset = BE_Read32(trailer + 4);
+  const uint32_t size = BE_Read32(trailer + 8);
   const int64_t before = length - kTrailerSize;
   if (size == 0 || size % kDirectoryEntrySize != 0 || offset > before || size > before - offset) return false;
   uint8_t* directory = nullptr;

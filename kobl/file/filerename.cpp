@@ -38,7 +38,7 @@ bool IsRecordDatabase(const uint8_t* header, int32_t length, std::string_view na
                           typeAndCreator + kTypeAndCreatorSize;
   const bool database = DB_HasDatabaseExtension(name) ||
                         (codesWhole && AllZero(header + kNextListAt, 4) && !DB_HasFourCharacterExtension(name));
-  const uint16_t attributes = uint16_t((header[kAttributesAt] << 8) | header[kAttributesAt + 1]);
+  const uint16_t attributes = BE_Read16(header + kAttributesAt);
   return database && (attributes & kResourceDatabaseBit) == 0;
 }
 

@@ -125,8 +125,8 @@ bool DirectoryFind(FourCharCode type, uint32_t id, BodyPlace* place) {
   if (!directory) return false;
   for (uint32_t index = bytes / kDirectoryEntrySize; index-- > 0;) {
     const uint8_t* entry = directory + index * kDirectoryEntrySize;
-    if (RES_Be32(entry) == type && RES_Be32(entry + 4) == id) {
-      *place = BodyPlace{RES_Be32(entry + 8), RES_Be32(entry + 12)};
+    if (BE_Read32(entry) == type && BE_Read32(entry + 4) == id) {
+      *place = BodyPlace{BE_Read32(entry + 8), BE_Read32(entry + 12)};
       return true;
     }
   }
@@ -224,10 +224,10 @@ NameTable NameTableGet() {
   NameTable table{};
   const uint8_t* bytes = RES_Get(&table.ref, RES_TYPE_NAME_TABLE, kNameTableId);
   const uint32_t size = RES_Size(table.ref);
-  if (bytes && size >= kNameTableHeader && RES_Be32(bytes) == RES_TYPE_NAME_TABLE &&
-      RES_Be32(bytes + 4) <= size - kNameTableHeader) {
+  if (bytes && size >= kNameTableHeader && BE_Read32(bytes) == RES_TYPE_NAME_TABLE &&
+      BE_Read32(bytes + 4) <= size - kNameTableHeader) {
     table.entries = bytes + kNameTableHeader;
-    table.count = RES_Be32(bytes + 4) / kNameEntrySize;
+    table.count = BE_Read32(bytes + 4) / kNameEntrySize;
   }
   return table;
 }
@@ -240,7 +240,7 @@ struct NameEntry {
 
 NameEntry NameEntryAt(const NameTable& table, uint32_t index) {
   const uint8_t* entry = table.entries + index * kNameEntrySize;
-  return NameEntry{RES_Be32(entry), RES_Be32(entry + 4), RES_Be32(entry + 8)};
+  return NameEntry{BE_Read32(entry), BE_Read32(entry + 4), BE_Read32(entry + 8)};
 }
 
 // The first entry of the name table with this type that matches.
@@ -278,13 +278,13 @@ bool PullDownRead(const uint8_t* bar, uint32_t size, uint16_t index, PullDown* o
   const int32_t count = RES_MenuCount(bar, size);
   if (count < 0 || index >= count) return false;
   const uint8_t* p = bar + kBarHeaderSize + index * kPullDownSize;
-  out->menu.left = int16_t(RES_Be16(p + 4));
-  out->menu.top = int16_t(RES_Be16(p + 6));
-  out->menu.width = int16_t(RES_Be16(p + 8));
-  out->menu.height = int16_t(RES_Be16(p + 10));
-  out->menu.title = TextAt(bar, size, RES_Be32(p + 24));
-  out->menu.itemCount = RES_Be16(p + 28);
-  out->itemsOffset = RES_Be32(p + 30);
+  out->menu.left = int16_t(BE_Read16(p + 4));
+  out->menu.top = int16_t(BE_Read16(p + 6));
+  out->menu.width = int16_t(BE_Read16(p + 8));
+  out->menu.height = int16_t(BE_Read16(p + 10));
+  out->menu.title = TextAt(bar, size, BE_Read32(p + 24));
+  out->menu.itemCount = BE_Read16(p + 28);
+  out->itemsOffset = BE_Read32(p + 30);
   const uint64_t itemsEnd = uint64_t(out->itemsOffset) + uint64_t(out->menu.itemCount) * kMenuItemSize;
   return out->menu.title && (out->menu.itemCount == 0 || itemsEnd <= size);
 }
@@ -365,9 +365,9 @@ bool RES_DirectoryEntry(uint32_t index, FourCharCode* type, uint32_t* id, uint32
   const uint8_t* directory = FILE_ResourceDirectory(&bytes);
   if (!directory || index >= bytes / kDirectoryEntrySize) return false;
   const uint8_t* entry = directory + index * kDirectoryEntrySize;
-  if (type) *type = RES_Be32(entry);
-  if (id) *id = RES_Be32(entry + 4);
-  if (size) *size = RES_Be32(entry + 12);
+  if (type) *type = BE_Read32(entry);
+  if (id) *id = BE_Read32(entry + 4);
+  if (size) *size = BE_Read32(entry + 12);
   return true;
 }
 
@@ -413,7 +413,7 @@ uint16_t RES_FormatStringArgs(char* buffer, uint16_t size, uint32_t idOrName, co
 
 int32_t RES_MenuCount(const uint8_t* bar, uint32_t size) {
   if (!bar || size < kBarHeaderSize) return -1;
-  const uint16_t count = RES_Be16(bar + kBarMenuCountOffset);
+  const uint16_t count = BE_Read16(bar + kBarMenuCountOffset);
   return kBarHeaderSize + uint64_t(count) * kPullDownSize <= size ? count : -1;
 }
 
@@ -428,8 +428,8 @@ bool RES_MenuItemRead(const uint8_t* bar, uint32_t size, uint16_t menu, uint16_t
   PullDown pullDown{};
   if (!out || !PullDownRead(bar, size, menu, &pullDown) || item >= pullDown.menu.itemCount) return false;
   const uint8_t* p = bar + pullDown.itemsOffset + item * kMenuItemSize;
-  const char* text = TextAt(bar, size, RES_Be32(p + 4));
+  const char* text = TextAt(bar, size, BE_Read32(p + 4));
   if (!text) return false;
-  *out = ResMenuItem{RES_Be16(p), p[2], text};
+  *out = ResMenuItem{BE_Read16(p), p[2], text};
   return true;
 }

@@ -28,7 +28,7 @@ void Advance(ResTagCursor* cursor, uint32_t size) {
 
 bool ReadSized(ResTagCursor* cursor, ResTagElement* out) {
   if (Remaining(*cursor) < kHeaderSize) return Fail(cursor);
-  const uint32_t length = RES_Be32(cursor->base + cursor->offset + kTagSize);
+  const uint32_t length = BE_Read32(cursor->base + cursor->offset + kTagSize);
   if (length > Remaining(*cursor) - kHeaderSize) return Fail(cursor);
   out->content = cursor->base + cursor->offset + kHeaderSize;
   out->contentSize = length;
@@ -38,7 +38,7 @@ bool ReadSized(ResTagCursor* cursor, ResTagElement* out) {
 
 bool ReadCode(ResTagCursor* cursor, ResTagElement* out) {
   if (Remaining(*cursor) < kHeaderSize) return Fail(cursor);
-  out->code = RES_Be32(cursor->base + cursor->offset + kTagSize);
+  out->code = BE_Read32(cursor->base + cursor->offset + kTagSize);
   Advance(cursor, kHeaderSize);
   return true;
 }
@@ -62,7 +62,7 @@ bool ReadExpression(ResTagCursor* cursor, ResTagElement* out) {
   const uint32_t start = cursor->offset + kTagSize;
   uint32_t at = start;
   while (cursor->end - at >= kTagSize) {
-    const FourCharCode token = RES_Be32(cursor->base + at);
+    const FourCharCode token = BE_Read32(cursor->base + at);
     if (!RES_TagIsExpressionToken(token)) break;
     const uint32_t size = RES_TagIsPairToken(token) ? 2 * kTagSize : kTagSize;
     if (cursor->end - at < size) return Fail(cursor);
@@ -71,7 +71,7 @@ bool ReadExpression(ResTagCursor* cursor, ResTagElement* out) {
   out->content = cursor->base + start;
   out->contentSize = at - start;
   uint16_t value = 0;
-  if (out->contentSize == kTagSize && RES_TagNumberToken(RES_Be32(out->content), &value)) {
+  if (out->contentSize == kTagSize && RES_TagNumberToken(BE_Read32(out->content), &value)) {
     out->shape = RES_TAG_NUMBER;
     out->number = int16_t(value);
   }
@@ -90,9 +90,9 @@ bool RES_TagNumberToken(FourCharCode token, uint16_t* value) {
 bool RES_TagOpen(ResTagCursor* cursor, const uint8_t* bytes, uint32_t size, FourCharCode type) {
   *cursor = ResTagCursor{bytes, 0, 0, true};
   if (!bytes || size < kHeaderSize) return false;
-  const uint32_t length = RES_Be32(bytes + kTagSize);
+  const uint32_t length = BE_Read32(bytes + kTagSize);
   if (length > size - kHeaderSize) return false;
-  if (type != 0 && RES_Be32(bytes) != type) return false;
+  if (type != 0 && BE_Read32(bytes) != type) return false;
   *cursor = ResTagCursor{bytes, kHeaderSize + length, kHeaderSize, false};
   return true;
 }
@@ -106,7 +106,7 @@ bool RES_TagNext(ResTagCursor* cursor, ResTagElement* out) {
   if (Remaining(*cursor) < kTagSize) return Fail(cursor);
   *out = ResTagElement{};
   out->offset = cursor->offset;
-  out->tag = RES_Be32(cursor->base + cursor->offset);
+  out->tag = BE_Read32(cursor->base + cursor->offset);
   out->shape = RES_TagShapeOf(out->tag);
   switch (out->shape) {
     case RES_TAG_BLOCK:

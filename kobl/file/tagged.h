@@ -23,12 +23,8 @@
 #include <cstdint>
 
 #include "file/tagvocab.h"
+#include "machine/bigendian.h"
 #include "machine/types.h"
-
-inline uint16_t RES_Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-inline uint32_t RES_Be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 
 // A position inside one record or block. Offsets count from the start of

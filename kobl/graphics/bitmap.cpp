@@ -8,6 +8,7 @@
 #include "graphics/color.h"
 #include "graphics/copy.h"
 #include "graphics/target.h"
+#include "machine/bigendian.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool ReadDirectInfo(const uint8_t* info, bool transparent, Layout* layout) {
   if (transparent) {
     layout->transparent =
         int32_t(layout->rgb565 ? Rgb565(info[5], info[6], info[7])
-                               : GFX_ColorTo555((uint32_t(info[5]) << 16) | (info[6] << 8) | info[7]));
+                               : GFX_ColorTo555(BE_Read24(info + 5)));
   }
   return true;
 }
@@ -67,8 +68,8 @@ bool ReadDirectInfo(const uint8_t* info, bool transparent, Layout* layout) {
 bool LayOut(const Entry& entry, Layout* layout) {
   const uint8_t* data = entry.data;
   if (entry.size < kHeaderSize) return false;
-  const int32_t width = RES_Be16(data), height = RES_Be16(data + 2);
-  const uint16_t flags = RES_Be16(data + 6);
+  const int32_t width = BE_Read16(data), height = BE_Read16(data + 2);
+  const uint16_t flags = BE_Read16(data + 6);
   const uint8_t version = data[9];
   const int32_t depth = version == 0 && data[8] == 0 ? 1 : data[8];
   if (version > kLatestVersion || (flags & kFlagCompressed) || width != entry.width || height != entry.height ||
@@ -81,7 +82,7 @@ bool LayOut(const Entry& entry, Layout* layout) {
   if (transparent && depth <= 8) layout->transparent = version == kLatestVersion ? data[19] : data[12];
   if (flags & kFlagColorTable) {
     if (entry.size - at < 2) return false;
-    const uint32_t count = RES_Be16(data + at);
+    const uint32_t count = BE_Read16(data + at);
     if (count > kLargestColorTable || entry.size - at - 2 < 4 * count) return false;
     if (depth <= 8) layout->colorTable = at;
     at += 2 + 4 * count;
@@ -89,12 +90,12 @@ bool LayOut(const Entry& entry, Layout* layout) {
   if (depth == 16 && version == kLatestVersion) {
     if (data[11] != kVersion3Format565) return false;
     layout->rgb565 = true;
-    if (transparent) layout->transparent = int32_t(RES_Be32(data + 16) & 0xFFFF);
+    if (transparent) layout->transparent = int32_t(BE_Read32(data + 16) & 0xFFFF);
   } else if (depth == 16 && (flags & kFlagDirectColor)) {
     if (entry.size - at < kDirectInfoSize || !ReadDirectInfo(data + at, transparent, layout)) return false;
     at += kDirectInfoSize;
   }
-  layout->rowBytes = RES_Be16(data + 4);
+  layout->rowBytes = BE_Read16(data + 4);
   layout->rows = at;
   return layout->rowBytes >= (width * depth + 7) / 8 &&
          uint64_t(layout->rowBytes) * uint64_t(height) <= entry.size - at;
@@ -124,9 +125,9 @@ void MakeView(const Entry& entry, EntryView* view) {
   // Table entries are index, red, green, blue; pixels beyond the table are black.
   view->colors.fill(GFX_BLACK);
   const uint8_t* table = entry.data + layout.colorTable;
-  for (uint32_t i = 0; i < RES_Be16(table); ++i) {
+  for (uint32_t i = 0; i < BE_Read16(table); ++i) {
     const uint8_t* color = table + 2 + 4 * i;
-    view->colors[i] = (uint32_t(color[1]) << 16) | (uint32_t(color[2]) << 8) | color[3];
+    view->colors[i] = BE_Read24(color + 1);
   }
   surface.palette = view->colors.data();
 }

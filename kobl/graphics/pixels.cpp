@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/color.h"
+#include "machine/bigendian.h"
 
 namespace {
 
@@ -22,15 +23,14 @@ uint16_t Load16(const uint8_t* at, bool native) {
     std::memcpy(&value, at, sizeof value);
     return value;
   }
-  return uint16_t((at[0] << 8) | at[1]);
+  return BE_Read16(at);
 }
 
 void Store16(uint8_t* at, uint16_t value, bool native) {
   if (native) {
     std::memcpy(at, &value, sizeof value);
   } else {
-    at[0] = uint8_t(value >> 8);
-    at[1] = uint8_t(value);
+    BE_Write16(at, value);
   }
 }
 

@@ -9,23 +9,9 @@ constexpr int32_t kBlockRecords = 256;
 constexpr int32_t kRecordsAbove = 16;  // of the record asked for, kept in its block
 constexpr int64_t kBlockBytes = 65536;
 
-// The offsets of records [first, first + count] (the last one: where the
-// block's data ends), checked to run forwards inside the file.
-bool ReadOffsets(CardSyncReader& reader, CardSyncBlock& block, int32_t first, int32_t count) {
-  const bool last = first + count == reader.records;
-  std::vector<uint8_t> entries(size_t(CARDSYNC_ENTRY_SIZE) * size_t(count) + (last ? 0 : 4));
-  if (!CARDSYNC_ReadAt(reader.file, CARDSYNC_HEADER_SIZE + int64_t(CARDSYNC_ENTRY_SIZE) * first, entries.data(),
-                       int64_t(entries.size()))) {
-    return false;
-  }
+bool ReadOffsets(const CardSyncReader& reader, CardSyncBlock& block, int32_t first, int32_t count) {
   block.offsets.resize(size_t(count) + 1);
-  for (int32_t k = 0; k <= count; ++k) {
-    const uint32_t offset =
-        k == count && last ? uint32_t(reader.length) : CARDSYNC_Big32(entries.data() + CARDSYNC_ENTRY_SIZE * k);
-    if (offset > uint32_t(reader.length) || (k > 0 && offset < block.offsets[size_t(k - 1)])) return false;
-    block.offsets[size_t(k)] = offset;
-  }
-  return true;
+  return DB_RecordOffsets(reader.file, uint16_t(first), uint16_t(count), block.offsets.data()) == ERR_NONE;
 }
 
 bool Fill(CardSyncReader& reader, CardSyncBlock& block, int32_t index) {
@@ -42,7 +28,9 @@ bool Fill(CardSyncReader& reader, CardSyncBlock& block, int32_t index) {
   const int64_t bytes = int64_t(block.offsets.back()) - block.offsets.front();
   if (bytes > MEM_MAX_BLOCK_SIZE) return false;
   block.data.resize(size_t(bytes));
-  if (!CARDSYNC_ReadAt(reader.file, block.offsets.front(), block.data.data(), bytes)) return false;
+  if (DB_ReadRecords(reader.file, uint16_t(first), uint16_t(count), block.data.data(), int32_t(bytes)) != ERR_NONE) {
+    return false;
+  }
   block.first = first;
   block.count = count;
   return true;
@@ -53,7 +41,6 @@ bool Fill(CardSyncReader& reader, CardSyncBlock& block, int32_t index) {
 void CARDSYNC_ReaderStart(CardSyncReader* reader, FileRef* file) {
   reader->file = file;
   reader->records = file ? DB_NumRecords(file) : 0;
-  reader->length = file ? FILE_Size(file) : 0;
   reader->clock = 0;
   for (CardSyncBlock& block : reader->blocks) {
     block.count = 0;

@@ -55,8 +55,8 @@ ErrCode WriteTimeRecord(FileRef* file, TimeSecs first, TimeSecs second) {
     if (const ErrCode error = DB_ResizeRecord(file, 0, kTimeRecordSize, nullptr)) return error;
   }
   uint8_t bytes[kTimeRecordSize];
-  CARDSYNC_PutBig32(bytes, first);
-  CARDSYNC_PutBig32(bytes + 4, second);
+  BE_Write32(bytes, first);
+  BE_Write32(bytes + 4, second);
   if (const ErrCode error = DB_WriteRecord(file, 0, 0, kTimeRecordSize, bytes)) return error;
   uint16_t attributes = 0;
   DB_GetInfo(file, nullptr, nullptr, &attributes, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -258,8 +258,8 @@ void CARDSYNC_ReadTime(const CardSyncLocation* location, TimeSecs* first, TimeSe
     if (!readable) std::memset(bytes, 0, sizeof bytes);
     FILE_Close(&file);
   }
-  if (first) *first = CARDSYNC_Big32(bytes);
-  if (second) *second = CARDSYNC_Big32(bytes + 4);
+  if (first) *first = BE_Read32(bytes);
+  if (second) *second = BE_Read32(bytes + 4);
 }
 
 ErrCode CARDSYNC_WriteTime(const CardSyncLocation* location, TimeSecs first, TimeSecs second) {

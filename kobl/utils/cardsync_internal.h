@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/bigendian.h"
 #include "machine/debug.h"
 #include "utils/cardsync.h"
 #include "utils/namelist.h"
@@ -57,27 +58,6 @@ struct CardSyncRun {
 
 // ERR_NONE when it went well, else the failure's code.
 constexpr ErrCode CARDSYNC_Result(bool succeeded, ErrCode failure) { return succeeded ? ErrCode(ERR_NONE) : failure; }
-
-// The record database layout the engine reads and writes past the database
-// layer: a 78-byte header, then 8-byte entries whose first four bytes are
-// the offset of the record's data.
-constexpr int32_t CARDSYNC_HEADER_SIZE = 78;
-constexpr int32_t CARDSYNC_ENTRY_SIZE = 8;
-
-inline uint32_t CARDSYNC_Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
-inline void CARDSYNC_PutBig32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
-}
-
-// n bytes of the file from at; false when fewer could be read.
-inline bool CARDSYNC_ReadAt(FileRef* file, int64_t at, void* bytes, int64_t n) {
-  if (n == 0) return true;
-  FILE_Seek(file, int32_t(at), 0);
-  return FILE_Read(file, bytes, int32_t(n)) == n;
-}
 
 // A line of the running account.
 template <typename... Args>
@@ -155,7 +135,7 @@ ErrCode CARDSYNC_ReplaceFile(const CardSyncLocation& localPlace, const char* scr
 struct CardSyncBlock {
   int32_t first;
   int32_t count;
-  std::vector<uint32_t> offsets;  // count + 1: where each record starts, then the end of the last
+  std::vector<int32_t> offsets;   // count + 1: where each record starts, then the end of the last
   std::vector<uint8_t> data;      // the records' bytes, from offsets[0]
   uint32_t lastUse;
 };
@@ -163,7 +143,6 @@ struct CardSyncBlock {
 struct CardSyncReader {
   FileRef* file;
   int32_t records;
-  int32_t length;
   uint32_t clock;
   CardSyncBlock blocks[2];
 };

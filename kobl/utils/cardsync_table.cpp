@@ -6,24 +6,14 @@
 // this table and writes the result once, as a new file that takes the
 // local file's place only when it is whole and checked.
 #include <algorithm>
-#include <array>
 #include <initializer_list>
+#include <vector>
 
 #include "file/dbcheck.h"
 #include "machine/strings.h"
 #include "utils/cardsync_internal.h"
 
 namespace {
-
-// The database layout that the new file is written in (".PDB": header,
-// record list, the bytes between the list and the first record, records).
-constexpr int32_t kAppInfoAt = 52;
-constexpr int32_t kSortInfoAt = 56;
-constexpr int32_t kCountAt = 76;
-constexpr int32_t kAttributeInEntry = 4;
-constexpr uint8_t kBusyBit = 0x20;  // the one attribute bit a record never takes from another file
-constexpr int32_t kEntriesPerRead = 512;
-constexpr int32_t kCopyChunk = 32768;
 
 int32_t StartOf(const CardSyncTable& table, const CardSyncPiece& piece) { return table.count - piece.tail; }
 
@@ -92,113 +82,16 @@ void ReplacePiece(CardSyncTable* table, size_t k, std::initializer_list<CardSync
   }
 }
 
-// ---------------------------------------------------------------------------
-// Writing
-
-struct Output {
-  FileRef* file;
-  int32_t at;
-  bool failed;
-};
-
-void Write(Output& out, const void* bytes, int32_t n) {
-  if (out.failed || n == 0) return;
-  FILE_Seek(out.file, out.at, 0);
-  out.failed = FILE_Write(out.file, bytes, n) != n;
-  out.at += n;
-}
-
-void CopyFrom(Output& out, FileRef* source, int32_t from, int32_t n) {
-  if (out.failed || n == 0) return;
-  out.failed = FILE_CopyBytes(source, out.file, from, out.at, n, nullptr, kCopyChunk, nullptr) != ERR_NONE;
-  out.at += n;
-}
-
-int32_t DataOffset(FileRef* file, int32_t index) {
-  int32_t offset = -1;
-  return DB_RecordInfo(file, uint16_t(index), nullptr, nullptr, nullptr, &offset) == ERR_NONE ? offset : -1;
-}
-
-struct Run {
-  FileRef* file;
-  int32_t dataStart;
-  int32_t dataEnd;
-};
-
-Run RunOf(const CardSyncTable& table, const CardSyncPiece& piece) {
-  FileRef* file = piece.remote ? table.remote : table.local;
-  return Run{file, DataOffset(file, piece.first), DataOffset(file, piece.first + piece.count)};
-}
-
-// The entries of a piece: data offsets where its records land, the
-// attribute byte and unique ID of each record, or for a remote record in
-// place of a local one, the local record's ID and busy bit.
-bool WriteEntries(Output& out, const CardSyncTable& table, const CardSyncPiece& piece, int32_t dataAt) {
-  const Run run = RunOf(table, piece);
-  if (run.dataStart < 0 || run.dataEnd < run.dataStart) return false;
-  uint8_t kept[CARDSYNC_ENTRY_SIZE] = {};
-  if (piece.entryOf >= 0 && !CARDSYNC_ReadAt(table.local, CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * piece.entryOf,
-                                             kept, CARDSYNC_ENTRY_SIZE)) {
-    return false;
-  }
-  std::array<uint8_t, CARDSYNC_ENTRY_SIZE * kEntriesPerRead> entries;
-  for (int32_t done = 0; done < piece.count;) {
-    const int32_t n = std::min(piece.count - done, kEntriesPerRead);
-    if (!CARDSYNC_ReadAt(run.file, CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * (piece.first + done), entries.data(),
-                         n * CARDSYNC_ENTRY_SIZE)) {
-      return false;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-      uint8_t* entry = entries.data() + CARDSYNC_ENTRY_SIZE * i;
-      CARDSYNC_PutBig32(entry, uint32_t(dataAt) + (CARDSYNC_Big32(entry) - uint32_t(run.dataStart)));
-      if (!piece.remote) continue;
-      uint8_t& attributes = entry[kAttributeInEntry];
-      attributes = uint8_t((attributes & ~kBusyBit) | (kept[kAttributeInEntry] & kBusyBit));
-      std::copy(kept + kAttributeInEntry + 1, kept + CARDSYNC_ENTRY_SIZE, entry + kAttributeInEntry + 1);
-    }
-    Write(out, entries.data(), n * CARDSYNC_ENTRY_SIZE);
-    done += n;
-  }
-  return true;
-}
-
-// The header of the local file with the new count; the application-info
-// and sort-info blocks between the list and the first record move with the
-// list's end.
-bool WriteHeader(Output& out, const CardSyncTable& table, int32_t oldListEnd, int32_t firstData) {
-  uint8_t header[CARDSYNC_HEADER_SIZE];
-  if (!CARDSYNC_ReadAt(table.local, 0, header, CARDSYNC_HEADER_SIZE)) return false;
-  header[kCountAt] = uint8_t(table.count >> 8);
-  header[kCountAt + 1] = uint8_t(table.count);
-  const int32_t shift = CARDSYNC_ENTRY_SIZE * (table.count - DB_NumRecords(table.local));
-  for (int32_t at : {kAppInfoAt, kSortInfoAt}) {
-    const int64_t offset = CARDSYNC_Big32(header + at);
-    if (offset != 0 && offset >= oldListEnd && offset <= firstData) {
-      CARDSYNC_PutBig32(header + at, uint32_t(offset + shift));
-    }
-  }
-  Write(out, header, CARDSYNC_HEADER_SIZE);
-  return true;
-}
-
-bool WriteTable(Output& out, const CardSyncTable& table) {
-  const int32_t oldListEnd = CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * DB_NumRecords(table.local);
-  const int32_t firstData = DataOffset(table.local, 0);
-  if (firstData < oldListEnd) return false;
-  const int32_t gap = firstData - oldListEnd;
-  if (!WriteHeader(out, table, oldListEnd, firstData)) return false;
-  int32_t dataAt = CARDSYNC_HEADER_SIZE + CARDSYNC_ENTRY_SIZE * table.count + gap;
+// The pieces in table order as runs of the database layer's writer: a
+// remote record in place of a local one keeps the local record's identity.
+std::vector<DbRecordRun> RunsOf(const CardSyncTable& table) {
+  std::vector<DbRecordRun> runs;
+  runs.reserve(table.pieces.size());
   for (auto piece = table.pieces.rbegin(); piece != table.pieces.rend(); ++piece) {
-    if (!WriteEntries(out, table, *piece, dataAt)) return false;
-    const Run run = RunOf(table, *piece);
-    dataAt += run.dataEnd - run.dataStart;
+    runs.push_back(DbRecordRun{piece->remote ? table.remote : table.local, uint16_t(piece->first),
+                               uint16_t(piece->count), piece->entryOf});
   }
-  CopyFrom(out, table.local, oldListEnd, gap);
-  for (auto piece = table.pieces.rbegin(); piece != table.pieces.rend(); ++piece) {
-    const Run run = RunOf(table, *piece);
-    CopyFrom(out, run.file, run.dataStart, run.dataEnd - run.dataStart);
-  }
-  return !out.failed && out.at == dataAt;
+  return runs;
 }
 
 bool IsWhole(VolumeIndex volume, const char* folder, const char* name, int32_t count, int32_t size) {
@@ -288,13 +181,12 @@ bool CARDSYNC_TableRemove(CardSyncTable* table, int32_t index) {
 ErrCode CARDSYNC_TableWrite(const CardSyncTable& table, const CardSyncLocation& localPlace, const char* scratchName) {
   const VolumeIndex volume = localPlace.volume;
   FILE_Delete(volume, localPlace.folder, scratchName);
-  Output out{nullptr, 0, false};
-  if (const ErrCode error = FILE_Open(&out.file, volume, localPlace.folder, scratchName, FILE_MODE_WRITE)) {
-    return error;
-  }
-  const bool written = WriteTable(out, table);
-  const int32_t size = out.at;
-  FILE_Close(&out.file);
+  FileRef* out = nullptr;
+  if (const ErrCode error = FILE_Open(&out, volume, localPlace.folder, scratchName, FILE_MODE_WRITE)) return error;
+  const std::vector<DbRecordRun> runs = RunsOf(table);
+  int32_t size = 0;
+  const bool written = DB_WriteFromRuns(out, table.local, runs.data(), runs.size(), &size) == ERR_NONE;
+  FILE_Close(&out);
   if (!written || !IsWhole(volume, localPlace.folder, scratchName, table.count, size)) {
     FILE_Delete(volume, localPlace.folder, scratchName);
     return ERR_FILE_WRITE;

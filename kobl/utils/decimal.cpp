@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "machine/bigendian.h"
 #include "machine/strformat.h"
 #include "machine/strings.h"
 #include "machine/timesecs.h"
@@ -423,23 +424,6 @@ class LabelText {
   bool cut_ = false;
 };
 
-uint16_t Read16(const uint8_t* bytes) { return uint16_t((bytes[0] << 8) | bytes[1]); }
-
-uint32_t Read32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) |
-         uint32_t(bytes[3]);
-}
-
-void Write16(uint8_t* bytes, uint16_t value) {
-  bytes[0] = uint8_t(value >> 8);
-  bytes[1] = uint8_t(value);
-}
-
-void Write32(uint8_t* bytes, uint32_t value) {
-  Write16(bytes, uint16_t(value >> 16));
-  Write16(bytes + 2, uint16_t(value));
-}
-
 bool LayoutFits(const void* record, const void* native, const NumRecordField* fields,
                 uint16_t count, uint16_t recordSize) {
   return record && native && (fields || count == 0) && NUM_RecordLength(fields, count) <= recordSize;
@@ -447,8 +431,8 @@ bool LayoutFits(const void* record, const void* native, const NumRecordField* fi
 
 void PackField(uint8_t* record, const uint8_t* native, uint16_t size) {
   switch (size) {
-    case 2: Write16(record, ReadItem<uint16_t>(native)); break;
-    case 4: Write32(record, ReadItem<uint32_t>(native)); break;
+    case 2: BE_Write16(record, ReadItem<uint16_t>(native)); break;
+    case 4: BE_Write32(record, ReadItem<uint32_t>(native)); break;
     case NUM_RECORD_SIZE: {
       const auto value = ReadItem<DecimalNumber>(native);
       NUM_ToRecord(&value, record);
@@ -460,8 +444,8 @@ void PackField(uint8_t* record, const uint8_t* native, uint16_t size) {
 
 void UnpackField(uint8_t* native, const uint8_t* record, uint16_t size) {
   switch (size) {
-    case 2: WriteItem(native, Read16(record)); break;
-    case 4: WriteItem(native, Read32(record)); break;
+    case 2: WriteItem(native, BE_Read16(record)); break;
+    case 4: WriteItem(native, BE_Read32(record)); break;
     case NUM_RECORD_SIZE: {
       DecimalNumber value{};
       NUM_FromRecord(&value, record);
@@ -640,15 +624,15 @@ int16_t NUM_Cos(DecimalNumber* x, const DecimalNumber* angle) {
 
 void NUM_ToRecord(const DecimalNumber* x, uint8_t* record) {
   if (!x || !record) return;
-  Write32(record, x->magnitude);
-  Write16(record + 4, uint16_t(x->exponent));
+  BE_Write32(record, x->magnitude);
+  BE_Write16(record + 4, uint16_t(x->exponent));
   record[6] = x->negative;
   record[7] = x->radix;
 }
 
 void NUM_FromRecord(DecimalNumber* x, const uint8_t* record) {
   if (!x || !record) return;
-  *x = DecimalNumber{Read32(record), int16_t(Read16(record + 4)), record[6], record[7]};
+  *x = DecimalNumber{BE_Read32(record), int16_t(BE_Read16(record + 4)), record[6], record[7]};
 }
 
 int32_t NUM_PackRecord(uint8_t* record, uint16_t recordSize, const void* fromStruct,

@@ -34,7 +34,7 @@ SharedLog g_log = {nullptr, 0, kNoIdentity};
 
 TimeSecs StartOfLoaded(const DbRecord* record) {
   if (!record || !record->data || record->start != 0 || record->length < 4) return 0;
-  return LOG_Big32(record->data);
+  return BE_Read32(record->data);
 }
 
 bool InDatabase(FileRef* database, int32_t index) {
@@ -46,7 +46,7 @@ bool InDatabase(FileRef* database, int32_t index) {
 bool WriteAccounts(FileRef* file, const std::vector<uint16_t>& indexes, size_t count, uint32_t accountId,
                    size_t* written) {
   uint8_t bytes[4];
-  LOG_PutBig32(bytes, accountId);
+  BE_Write32(bytes, accountId);
   for (*written = 0; *written < count; ++*written) {
     if (DB_WriteRecord(file, indexes[*written], LOG_ACCOUNT_AT, 4, bytes) != ERR_NONE) return false;
   }
@@ -69,12 +69,12 @@ void LOG_UnpackFixed(LogEntry* entry, const uint8_t* record) {
   if (!entry) return;
   *entry = LogEntry{};
   if (!record) return;
-  entry->startTime = LOG_Big32(record);
-  entry->accountId = LOG_Big32(record + 4);
-  entry->reserved = LOG_Big32(record + 8);
+  entry->startTime = BE_Read32(record);
+  entry->accountId = BE_Read32(record + 4);
+  entry->reserved = BE_Read32(record + 8);
   NUM_FromRecord(&entry->expense, record + offsetof(LogEntry, expense));
-  entry->distance = int32_t(LOG_Big32(record + offsetof(LogEntry, distance)));
-  entry->code = LOG_Big32(record + offsetof(LogEntry, code));
+  entry->distance = int32_t(BE_Read32(record + offsetof(LogEntry, distance)));
+  entry->code = BE_Read32(record + offsetof(LogEntry, code));
 }
 
 int32_t LOG_RecordSize(const char* note) { return LOG_FIXED_SIZE + int32_t(note ? std::strlen(note) : 0) + 1; }
@@ -140,8 +140,8 @@ int16_t LOG_ReadTimes(FileRef* database, int32_t index, TimeSecs* start, uint32_
   if (!InDatabase(database, index)) return LOG_FAILED;
   uint8_t bytes[LOG_TIMES_SIZE];
   if (DB_ReadRecord(database, uint16_t(index), 0, LOG_TIMES_SIZE, bytes) != ERR_NONE) return LOG_FAILED;
-  if (start) *start = LOG_Big32(bytes);
-  if (accountId) *accountId = LOG_Big32(bytes + LOG_ACCOUNT_AT);
+  if (start) *start = BE_Read32(bytes);
+  if (accountId) *accountId = BE_Read32(bytes + LOG_ACCOUNT_AT);
   return 0;
 }
 

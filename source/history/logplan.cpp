@@ -142,7 +142,7 @@ LogNeighbour LogPlan::At(int32_t index) const {
   if (index < 0 || index >= Count()) return {false, LOG_NO_TIME, LOG_STOP};
   const Source source = SourceOf(index);
   if (const std::vector<uint8_t>* bytes = BytesOf(source)) {
-    return {true, LOG_Big32(bytes->data() + LOG_START_AT), LOG_Big32(bytes->data() + LOG_ACCOUNT_AT)};
+    return {true, BE_Read32(bytes->data() + LOG_START_AT), BE_Read32(bytes->data() + LOG_ACCOUNT_AT)};
   }
   LogNeighbour record{true, 0, LOG_STOP};
   if (LOG_ReadTimes(file_, source.original, &record.start, &record.accountId) != 0) sound_ = false;
@@ -211,11 +211,11 @@ std::vector<uint8_t>* LogPlan::ChangeableBytes(int32_t index) {
 }
 
 void LogPlan::SetStart(int32_t index, TimeSecs start) {
-  if (std::vector<uint8_t>* bytes = ChangeableBytes(index)) LOG_PutBig32(bytes->data() + LOG_START_AT, start);
+  if (std::vector<uint8_t>* bytes = ChangeableBytes(index)) BE_Write32(bytes->data() + LOG_START_AT, start);
 }
 
 void LogPlan::SetAccount(int32_t index, uint32_t accountId) {
-  if (std::vector<uint8_t>* bytes = ChangeableBytes(index)) LOG_PutBig32(bytes->data() + LOG_ACCOUNT_AT, accountId);
+  if (std::vector<uint8_t>* bytes = ChangeableBytes(index)) BE_Write32(bytes->data() + LOG_ACCOUNT_AT, accountId);
 }
 
 void LogPlan::Rewrite(int32_t index, const LogEntry& entry, const std::string* note) {

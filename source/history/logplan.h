@@ -19,17 +19,10 @@
 #include <vector>
 
 #include "history/log.h"
+#include "machine/bigendian.h"
 
 constexpr int32_t LOG_START_AT = 0;  // offsets of the fixed part's first fields
 constexpr int32_t LOG_ACCOUNT_AT = 4;
-
-inline uint32_t LOG_Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
-
-inline void LOG_PutBig32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
-}
 
 // The upper bound of the key among `count` records whose start times
 // startAt(index, &start) gives (false: unreadable, counted as 0).

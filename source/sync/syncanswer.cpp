@@ -7,6 +7,7 @@
 #include "file/alert.h"
 #include "file/dbase.h"
 #include "history/log.h"
+#include "machine/bigendian.h"
 #include "machine/debug.h"
 #include "machine/strings.h"
 #include "machine/timesecs.h"
@@ -22,10 +23,6 @@ constexpr int32_t kStartTimeSize = 4;
 
 enum : int32_t { kButtonDo = 0, kButtonAll = 1, kButtonNone = 2 };  // then Skip
 enum : int32_t { kButtonImport = 0 };
-
-uint32_t Big32(const uint8_t* bytes) {
-  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-}
 
 // Reads at most `length` bytes from the start of the record; the bytes read.
 int32_t ReadStart(FileRef* database, int32_t index, uint8_t* bytes, int32_t length) {
@@ -48,7 +45,7 @@ void EntryText(FileRef* database, int32_t index, char* out) {
   out[0] = '\0';
   if (ReadStart(database, index, start, kStartTimeSize) != kStartTimeSize) return;
   int16_t month = 0, day = 0, year = 0;
-  TIME_Split(Big32(start), nullptr, &month, &day, &year, nullptr, nullptr, nullptr);
+  TIME_Split(BE_Read32(start), nullptr, &month, &day, &year, nullptr, nullptr, nullptr);
   TIME_FormatDate(out, month, day, year, true);
 }
 
@@ -125,7 +122,7 @@ int32_t SYNC_SameAccount(FileRef* database, FileRef* otherDatabase, int32_t inde
       ReadStart(otherDatabase, otherIndex, second, kAccountIdEnd) != kAccountIdEnd) {
     return 0;
   }
-  return Big32(first + kAccountIdAt) == Big32(second + kAccountIdAt) ? 1 : 0;
+  return BE_Read32(first + kAccountIdAt) == BE_Read32(second + kAccountIdAt) ? 1 : 0;
 }
 
 int16_t SYNC_ImportPrompt(VolumeIndex volume, const char*, const char* fileName, const char* userName, uintptr_t data,

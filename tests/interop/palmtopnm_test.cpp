@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "machine/bigendian.h"
 #include "pnm.h"
 
 namespace {
@@ -59,8 +60,7 @@ uint32_t Expected(uint32_t argb, int depth) {
   }
 }
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint32_t Fcc(const char (&code)[5]) { return Be32(reinterpret_cast<const uint8_t*>(code)); }
+uint32_t Fcc(const char (&code)[5]) { return BE_Read32(reinterpret_cast<const uint8_t*>(code)); }
 
 void WritePng(const fs::path& path, uint32_t scale) {
   png_image image{};
@@ -89,22 +89,22 @@ struct Entry {
 // tags and lengths as a reader of the stream does.
 std::vector<Entry> EntriesOf(const uint8_t* body) {
   std::vector<Entry> entries;
-  const uint32_t end = 8 + Be32(body + 4);
+  const uint32_t end = 8 + BE_Read32(body + 4);
   for (uint32_t at = 8; at < end;) {
-    const uint32_t tag = Be32(body + at);
+    const uint32_t tag = BE_Read32(body + at);
     if (tag != Fcc("BENT")) {
       at += 8;  // 'Iden', 'Bwid', 'Bhei' and the closing 'Tagg' are 8 bytes each
       continue;
     }
     const uint8_t* block = body + at + 8;
     Entry entry;
-    entry.width = Be32(block + 4) & 0xFFFF;
-    entry.height = Be32(block + 12) & 0xFFFF;
-    entry.depth = int(Be32(block + 20) & 0xFFFF);
-    EXPECT_EQ(Be32(block + 24), Fcc("Edat"));
-    entry.data.assign(block + 32, block + 32 + Be32(block + 28));
+    entry.width = BE_Read32(block + 4) & 0xFFFF;
+    entry.height = BE_Read32(block + 12) & 0xFFFF;
+    entry.depth = int(BE_Read32(block + 20) & 0xFFFF);
+    EXPECT_EQ(BE_Read32(block + 24), Fcc("Edat"));
+    entry.data.assign(block + 32, block + 32 + BE_Read32(block + 28));
     entries.push_back(entry);
-    at += 8 + Be32(body + at + 4);
+    at += 8 + BE_Read32(body + at + 4);
   }
   return entries;
 }
@@ -113,11 +113,11 @@ std::vector<Entry> EntriesOf(const uint8_t* body) {
 // the trailer and the directory.
 std::vector<std::pair<uint32_t, std::vector<Entry>>> BitmapsOf(const Bytes& file) {
   std::vector<std::pair<uint32_t, std::vector<Entry>>> bitmaps;
-  if (file.size() < 12 || Be32(&file[file.size() - 12]) != Fcc("TRES")) return bitmaps;
-  const uint32_t directory = Be32(&file[file.size() - 8]);
-  const uint32_t directorySize = Be32(&file[file.size() - 4]);
+  if (file.size() < 12 || BE_Read32(&file[file.size() - 12]) != Fcc("TRES")) return bitmaps;
+  const uint32_t directory = BE_Read32(&file[file.size() - 8]);
+  const uint32_t directorySize = BE_Read32(&file[file.size() - 4]);
   for (uint32_t at = directory; at < directory + directorySize; at += 16) {
-    if (Be32(&file[at]) == Fcc("BMAP")) bitmaps.emplace_back(Be32(&file[at + 4]), EntriesOf(&file[Be32(&file[at + 8])]));
+    if (BE_Read32(&file[at]) == Fcc("BMAP")) bitmaps.emplace_back(BE_Read32(&file[at + 4]), EntriesOf(&file[BE_Read32(&file[at + 8])]));
   }
   return bitmaps;
 }

@@ -5,6 +5,7 @@
 //   pdb_driver [platform options] write PLAN FILE
 //   pdb_driver [platform options] modify FILE OPERATION...
 //   pdb_driver [platform options] dump FILE
+//   pdb_driver [platform options] splice OUT MODEL SOURCE RUN...
 //
 // A plan has one line per header field ("name HEX", "attributes N",
 // "version N", "created N", "modified N", "backedup N", "type CODE",
@@ -14,6 +15,9 @@
 // shrinks), "delete INDEX COUNT", "move FROM TO COUNT", "attr INDEX FLAGS
 // CATEGORY" and "sort" (by the first byte, empty records first). A dump
 // prints the header as a plan does and "record FLAGS CATEGORY HEX" lines.
+// A splice writes OUT whole from runs of MODEL's and SOURCE's records:
+// "model:FIRST:COUNT", "source:FIRST:COUNT", or "source:FIRST:1:PLACE" for
+// a source record in the place of the model's record PLACE.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,7 @@
 
 #include "file/dbase.h"
 #include "file/fileio.h"
+#include "machine/bigendian.h"
 #include "machine/debug.h"
 #include "machine/memory.h"
 #include "plat/platform.h"
@@ -55,8 +60,7 @@ std::string FromHex(const std::string& hex) {
 
 FourCharCode Code(const std::string& text) {
   if (text.size() != 4) Fail("a code has four characters: " + text);
-  return (FourCharCode(uint8_t(text[0])) << 24) | (FourCharCode(uint8_t(text[1])) << 16) |
-         (FourCharCode(uint8_t(text[2])) << 8) | uint8_t(text[3]);
+  return BE_Read32(reinterpret_cast<const uint8_t*>(text.data()));
 }
 
 uint16_t Number16(const std::string& text) { return uint16_t(std::stoul(text)); }
@@ -120,6 +124,32 @@ int Write(const std::string& planPath, const std::string& path) {
     Check(DB_SetRecordAttr(file, uint16_t(i), &records[i].flags, &records[i].category), "setting attributes");
   }
   FILE_Close(&file);
+  return 0;
+}
+
+DbRecordRun RunOf(const std::string& word, FileRef* model, FileRef* source) {
+  std::istringstream fields(word);
+  std::string from, first, count, place = "-1";
+  if (!std::getline(fields, from, ':') || !std::getline(fields, first, ':') || !std::getline(fields, count, ':')) {
+    Fail("a run is FROM:FIRST:COUNT[:PLACE]: " + word);
+  }
+  std::getline(fields, place, ':');
+  if (from != "model" && from != "source") Fail("a run comes from the model or the source: " + word);
+  return DbRecordRun{from == "model" ? model : source, Number16(first), Number16(count), std::stoi(place)};
+}
+
+int Splice(const std::string& outPath, const std::string& modelPath, const std::string& sourcePath,
+           const std::vector<std::string>& words) {
+  FileRef* model = OpenDatabase(modelPath);
+  FileRef* source = OpenDatabase(sourcePath);
+  std::filesystem::remove(outPath);
+  FileRef* out = OpenDatabase(outPath);
+  std::vector<DbRecordRun> runs;
+  for (const std::string& word : words) runs.push_back(RunOf(word, model, source));
+  Check(DB_WriteFromRuns(out, model, runs.data(), runs.size(), nullptr), "writing from runs");
+  FILE_Close(&out);
+  FILE_Close(&source);
+  FILE_Close(&model);
   return 0;
 }
 
@@ -225,8 +255,12 @@ int main(int argc, char** argv) {
     status = Dump(words[1]);
   } else if (words.size() >= 2 && words[0] == "modify") {
     status = Modify(words[1], std::vector<std::string>(words.begin() + 2, words.end()));
+  } else if (words.size() >= 4 && words[0] == "splice") {
+    status = Splice(words[1], words[2], words[3], std::vector<std::string>(words.begin() + 4, words.end()));
   } else {
-    std::fprintf(stderr, "usage: pdb_driver [options] write PLAN FILE | modify FILE OPERATION... | dump FILE\n");
+    std::fprintf(stderr,
+                 "usage: pdb_driver [options] write PLAN FILE | modify FILE OPERATION... | dump FILE"
+                 " | splice OUT MODEL SOURCE RUN...\n");
   }
   FILE_Shutdown();
   DBG_Shutdown();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "accounts.h"
+#include "big_endian_bytes.h"
 #include "file_fixture.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
@@ -54,12 +55,6 @@ struct RecordImage {
     bytes[at + 7] = char(x.radix);
   }
 };
-
-uint32_t GetBig(const std::string& bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | uint8_t(bytes[at + size_t(i)]);
-  return value;
-}
 
 struct StoredRecord {
   std::string data;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx_fixture.h"
+#include "machine/bigendian.h"
 #include "image/background.h"
 #include "image/imp_bmp.h"
 
@@ -479,9 +480,7 @@ TEST_F(BmpImportTest, CutAndChangedFilesNeverReadOutsideTheirBytes) {
 // ---------------------------------------------------------------------------
 // The background picture file
 
-uint32_t Be32At(const Bytes& bytes, size_t at) {
-  return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
-}
+uint32_t Be32At(const Bytes& bytes, size_t at) { return BE_Read32(&bytes.at(at + 3) - 3); }
 
 TEST_F(BmpImportTest, TheBackgroundFileHoldsTheHeaderAndThePixelsAtTheDepth) {
   BmpLayout layout;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "big_endian_bytes.h"
 #include "file_fixture.h"
 
 namespace {
@@ -17,10 +18,6 @@ namespace {
 constexpr size_t kHeaderSize = 78;
 constexpr uint16_t kBackup = 0x0008;
 constexpr uint16_t kResource = 0x0001;
-
-void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
 
 // A header claiming `count` records, entries holding `offsets` (10-byte
 // entries with the offset at +6 for a resource database), the two filler

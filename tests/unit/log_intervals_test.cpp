@@ -176,7 +176,7 @@ TEST_F(LogRepeatedWalkTest, AChangeOfTheLogIsSeenByTheNextWalk) {
   FileRef* other = nullptr;
   ASSERT_EQ(FILE_Open(&other, 0, "!", kLogFile, FILE_MODE_UPDATE), ERR_NONE);
   uint8_t account[4];
-  LOG_PutBig32(account, AccountId('C'));
+  BE_Write32(account, AccountId('C'));
   ASSERT_EQ(DB_WriteRecord(other, 3, LOG_ACCOUNT_AT, 4, account), ERR_NONE);
   FILE_Close(&other);
   EXPECT_EQ(Walk(Time("09:00:00"), Time("09:00:00")), "-1 22:00:00 A 08:00:00, 08:00:00 B 09:30:58, 12:00:00 C running");
@@ -197,7 +197,7 @@ TEST_F(LogRepeatedWalkTest, AStepThatChangesTheLogIsHandedTheChange) {
         auto* change = static_cast<Change*>(passPointer);
         if (change->intervals.empty()) {
           uint8_t account[4];
-          LOG_PutBig32(account, change->account);
+          BE_Write32(account, change->account);
           EXPECT_EQ(DB_WriteRecord(change->log, 4, LOG_ACCOUNT_AT, 4, account), ERR_NONE);
         }
         Collect(start, end, accountId, expense, distance, code, note, passValue, &change->intervals);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "file/dbase.h"
+#include "big_endian_bytes.h"
 #include "file_fixture.h"
 #include "growth_limit.h"
 #include "history/quicklist.h"
@@ -21,16 +22,6 @@ namespace {
 constexpr char kNotesFile[] = "Quillometer_Quick_Notes.PDB";
 constexpr char kOlderNotesFile[] = "Quillometer Quick Notes.PDB";
 constexpr char kCodesFile[] = "Quillometer_Activities.PDB";
-
-void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
-}
-
-uint32_t GetBig(const std::string& bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value = (value << 8) | uint8_t(bytes[at + size_t(i)]);
-  return value;
-}
 
 // A database file written from the layout alone; records are stored as
 // given, NULs included only where the caller puts them.

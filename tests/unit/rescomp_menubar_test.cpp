@@ -54,8 +54,8 @@ TEST(RescompMenuBar, EveryStringOffsetLiesInsideTheBody) {
       "  menu \"Empty\" 30\n"
       "end\n";
   const std::string body = Text(Compile(source).front().body);
-  auto be16 = [&](size_t at) { return rescomp::ReadBe16(reinterpret_cast<const uint8_t*>(&body.at(at))); };
-  auto be32 = [&](size_t at) { return rescomp::ReadBe32(reinterpret_cast<const uint8_t*>(&body.at(at))); };
+  auto be16 = [&](size_t at) { return BE_Read16(reinterpret_cast<const uint8_t*>(&body.at(at))); };
+  auto be32 = [&](size_t at) { return BE_Read32(reinterpret_cast<const uint8_t*>(&body.at(at))); };
   auto stringAt = [&](uint32_t offset) {
     EXPECT_LT(offset, body.size());
     const size_t nul = body.find('\0', offset);

@@ -147,8 +147,8 @@ TEST(RescompStream, OffsetsCountFromTheStartOfTheProgramFile) {
   const Bytes& file = built.file;
   const size_t size = file.size();
   ASSERT_EQ(Text(Bytes(file.end() - 12, file.end() - 8)), "TRES");
-  const uint32_t directory = rescomp::ReadBe32(&file[size - 8]);
-  const uint32_t directorySize = rescomp::ReadBe32(&file[size - 4]);
+  const uint32_t directory = BE_Read32(&file[size - 8]);
+  const uint32_t directorySize = BE_Read32(&file[size - 4]);
   EXPECT_EQ(directory + directorySize + 12, size);
   ASSERT_EQ(built.directory.size(), 5u);
   EXPECT_EQ(directorySize, 16u * 5);
@@ -268,7 +268,7 @@ TEST(RescompStream, ElementShapesAgreeWithTheProgramsReader) {
   const char* const tags[] = {"Text", "Edat", "TITL", "BENT", "Tagg", "Lstg", "Vldn", "Iden", "Rect",
                               "Edep", "Conf", "FEnd", "Usbl", "Tagl", "Auto", "ABCd"};
   for (const char* tag : tags) {
-    const uint32_t code = rescomp::ReadBe32(reinterpret_cast<const uint8_t*>(tag));
+    const uint32_t code = BE_Read32(reinterpret_cast<const uint8_t*>(tag));
     const ResTagShape programs = RES_TagShapeOf(code);
     const rescomp::Shape ours = rescomp::ShapeOf(code);
     const bool agree = (ours == rescomp::Shape::Text && programs == RES_TAG_TEXT) ||
@@ -280,7 +280,7 @@ TEST(RescompStream, ElementShapesAgreeWithTheProgramsReader) {
     EXPECT_TRUE(agree) << tag;
   }
   for (const char* token : {"Auto", "Prvr", "Tagl", "+___", "#___", "Hide", "Rgt@", "Modl", "Text"}) {
-    const uint32_t code = rescomp::ReadBe32(reinterpret_cast<const uint8_t*>(token));
+    const uint32_t code = BE_Read32(reinterpret_cast<const uint8_t*>(token));
     EXPECT_EQ(rescomp::IsExpressionToken(code), RES_TagIsExpressionToken(code)) << token;
   }
 }

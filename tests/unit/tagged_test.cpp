@@ -92,7 +92,7 @@ TEST(TaggedTest, ElementsCarryTheirValues) {
   EXPECT_EQ(element.shape, RES_TAG_EXPRESSION);
   ASSERT_EQ(element.contentSize, 8u);  // 'Prvr', and a number token with its 4
   uint16_t value = 0;
-  EXPECT_TRUE(RES_TagNumberToken(RES_Be32(element.content + 4), &value));
+  EXPECT_TRUE(RES_TagNumberToken(BE_Read32(element.content + 4), &value));
   EXPECT_EQ(value, 4);
 
   ASSERT_TRUE(RES_TagNext(&cursor, &element));

@@ -121,7 +121,7 @@ void PrintHex(const uint8_t* bytes, uint32_t size, const std::string& indent) {
 std::string ExpressionText(const ResTagElement& element) {
   std::string out;
   for (uint32_t at = 0; at + 4 <= element.contentSize; at += 4) {
-    const FourCharCode token = RES_Be32(element.content + at);
+    const FourCharCode token = BE_Read32(element.content + at);
     uint16_t value = 0;
     out += ' ';
     out += RES_TagNumberToken(token, &value) ? std::to_string(value) : QlmCodeText(token);

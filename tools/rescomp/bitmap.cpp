@@ -75,7 +75,7 @@ Picture ReadPicture(const std::string& path, const Location& where) {
   }
   Picture picture{png.image.width, png.image.height, {}};
   picture.pixels.reserve(argb.size() / 4);
-  for (size_t at = 0; at < argb.size(); at += 4) picture.pixels.push_back(ReadBe32(&argb[at]));
+  for (size_t at = 0; at < argb.size(); at += 4) picture.pixels.push_back(BE_Read32(&argb[at]));
   return picture;
 }
 

@@ -19,12 +19,6 @@ std::string QuoteCode(FourCharCode code) {
   return text + "'";
 }
 
-uint16_t ReadBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-
-uint32_t ReadBe32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
 void ByteWriter::U8(uint32_t value) { bytes_.push_back(uint8_t(value)); }
 
 void ByteWriter::U16(uint32_t value) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/bigendian.h"
 #include "machine/types.h"
 
 namespace rescomp {
@@ -21,9 +22,6 @@ constexpr FourCharCode Fcc(const char (&code)[5]) { return FCC(code); }
 std::string QuoteCode(FourCharCode code);
 
 constexpr size_t RoundUp4(size_t n) { return (n + 3) & ~size_t(3); }
-
-uint16_t ReadBe16(const uint8_t* p);
-uint32_t ReadBe32(const uint8_t* p);
 
 class ByteWriter {
  public:

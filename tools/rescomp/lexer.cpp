@@ -178,12 +178,12 @@ int64_t NumberIn(const Token& token, int64_t low, int64_t high, const Location& 
 
 std::optional<FourCharCode> CodeOf(const Token& token) {
   const std::string& v = token.value;
-  if (token.kind == TokenKind::Code) return ReadBe32(reinterpret_cast<const uint8_t*>(v.data()));
+  if (token.kind == TokenKind::Code) return BE_Read32(reinterpret_cast<const uint8_t*>(v.data()));
   if (token.kind != TokenKind::Word || v.size() != 4 || ParseNumber(v)) return std::nullopt;
   for (const char c : v) {
     if (!IsCodeCharacter(c)) return std::nullopt;
   }
-  return ReadBe32(reinterpret_cast<const uint8_t*>(v.data()));
+  return BE_Read32(reinterpret_cast<const uint8_t*>(v.data()));
 }
 
 FourCharCode RequireCode(const Token& token, const Location& statement, const std::string& what) {

@@ -73,11 +73,10 @@ void AssignNumbers(std::vector<Resource>& resources) {
 void FillIdSlots(Resource& resource) {
   for (const IdSlot& slot : resource.idSlots) {
     if (!slot.given) {
-      resource.body[slot.offset] = uint8_t(*resource.id >> 8);
-      resource.body[slot.offset + 1] = uint8_t(*resource.id);
+      BE_Write16(&resource.body[slot.offset], uint16_t(*resource.id));
       continue;
     }
-    const uint32_t given = ReadBe16(&resource.body[slot.offset]);
+    const uint32_t given = BE_Read16(&resource.body[slot.offset]);
     if (given != *resource.id) {
       throw CompileError(slot.where, "'Iden' #" + std::to_string(given) + " is not the resource's number " +
                                          std::to_string(*resource.id));
@@ -171,18 +170,18 @@ Bytes AssembleStream(std::vector<Resource> resources, const BuildSettings& setti
 }
 
 std::vector<DirectoryEntry> ReadDirectory(const Bytes& file) {
-  if (file.size() < kTrailerSize || ReadBe32(&file[file.size() - kTrailerSize]) != kTrailerTag) {
+  if (file.size() < kTrailerSize || BE_Read32(&file[file.size() - kTrailerSize]) != kTrailerTag) {
     throw ToolError("no resource stream: the file does not end with a 'TRES' trailer");
   }
-  const uint32_t offset = ReadBe32(&file[file.size() - 8]);
-  const uint32_t size = ReadBe32(&file[file.size() - 4]);
+  const uint32_t offset = BE_Read32(&file[file.size() - 8]);
+  const uint32_t size = BE_Read32(&file[file.size() - 4]);
   if (size % kDirectoryEntrySize != 0 || uint64_t(offset) + size > file.size() - kTrailerSize) {
     throw ToolError("the resource directory does not fit the file");
   }
   std::vector<DirectoryEntry> entries;
   for (uint32_t at = offset; at < offset + size; at += kDirectoryEntrySize) {
-    const DirectoryEntry entry{ReadBe32(&file[at]), ReadBe32(&file[at + 4]), ReadBe32(&file[at + 8]),
-                               ReadBe32(&file[at + 12])};
+    const DirectoryEntry entry{BE_Read32(&file[at]), BE_Read32(&file[at + 4]), BE_Read32(&file[at + 8]),
+                               BE_Read32(&file[at + 12])};
     if (uint64_t(entry.offset) + entry.size > file.size()) {
       throw ToolError("the body of " + Named(entry.type, entry.id) + " does not fit the file");
     }
@@ -196,9 +195,9 @@ std::vector<NameEntry> ReadNameTable(const Bytes& file, const std::vector<Direct
   for (const DirectoryEntry& entry : directory) {
     if (entry.type != kNameTable || entry.id != kNameTableId || entry.size < 8) continue;
     const uint8_t* body = &file[entry.offset];
-    const uint32_t length = std::min<uint32_t>(ReadBe32(body + 4), entry.size - 8);
+    const uint32_t length = std::min<uint32_t>(BE_Read32(body + 4), entry.size - 8);
     for (uint32_t at = 8; at + kNameEntrySize <= length + 8; at += kNameEntrySize) {
-      names.push_back(NameEntry{ReadBe32(body + at), ReadBe32(body + at + 4), ReadBe32(body + at + 8)});
+      names.push_back(NameEntry{BE_Read32(body + at), BE_Read32(body + at + 4), BE_Read32(body + at + 8)});
     }
   }
   return names;
