@@ -22,10 +22,10 @@ bool IsLibraryTimer(uint32_t timerId) { return (timerId >> 16) == ((uint32_t('T'
 
 void AppWindowProc(const SysMessage& message) {
   switch (message.kind) {
-    case PLAT_EV_CLOSE: g_app.quitRequested = true; break;
-    case PLAT_EV_MINIMISED:
-    case PLAT_EV_FOCUS_LOST: SYS_Broadcast(FCC("SUSP"), 0, 0); break;
-    case PLAT_EV_TIMER:
+    case SYS_MSG_CLOSE: g_app.quitRequested = true; break;
+    case SYS_MSG_MINIMISED:
+    case SYS_MSG_FOCUS_LOST: SYS_Broadcast(FCC("SUSP"), 0, 0); break;
+    case SYS_MSG_TIMER:
       if (IsLibraryTimer(message.key)) SYS_Broadcast(FCC("TIMR"), message.key & 0xFFFF, 0);
       break;
     default: break;
