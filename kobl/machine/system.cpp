@@ -80,6 +80,14 @@ int SYS_PlatformStart(int argc, char** argv) { return PLAT_Init(argc, argv); }
 
 int SYS_PlatformStop() { return PLAT_Shutdown(); }
 
+int SYS_ToolStart(int argc, char** argv, int* next) { return PLAT_InitTool(argc, argv, next); }
+
+const char* SYS_ProgramFile() { return PLAT_ProgramFile(); }
+
+void SYS_ProgramFileSet(const char* path) { PLAT_ProgramFileSet(path); }
+
+bool SYS_DataFolderCheck() { return PLAT_DataFolderCheck(); }
+
 uint32_t SYS_Info(int16_t kind) {
   switch (kind) {
     case SYS_INFO_PLATFORM: return FCC("WNCE");

@@ -8,6 +8,19 @@
 // exit status to end with at once. The stop returns the exit status.
 int SYS_PlatformStart(int argc, char** argv);
 int SYS_PlatformStop();
+// The start of a command-line tool: the platform's options at the front of
+// argv, then a subcommand, whose index is stored in *next. -1 to go on, or
+// the exit status to end with at once.
+int SYS_ToolStart(int argc, char** argv, int* next);
+
+// The program file (a native path), whose name names the program folder; a
+// tool that works on the program's data names the program's file instead of
+// its own before it starts the library.
+const char* SYS_ProgramFile();
+void SYS_ProgramFileSet(const char* path);
+// Whether the program folder in the data folder can hold the program's
+// files, with the reason on standard error when not. Creates nothing.
+bool SYS_DataFolderCheck();
 
 enum : int16_t {
   SYS_INFO_PLATFORM = 0,

@@ -6,7 +6,7 @@
 #include "file/resource.h"
 #include "graphics/library.h"
 #include "machine/strformat.h"
-#include "plat/platform.h"
+#include "machine/system.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ int32_t AnswerAlert(const ResAlert& alert) {
 }  // namespace
 
 QlmSession::QlmSession(const std::string& programFile) {
-  PLAT_ProgramFileSet(programFile.c_str());
+  SYS_ProgramFileSet(programFile.c_str());
   if (KOBL_Start(KOBL_DATA) != ERR_NONE) return;
   RES_AlertPresenterSet(AnswerAlert);
   started_ = true;
