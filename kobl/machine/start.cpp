@@ -37,15 +37,21 @@ ErrCode KOBL_StartTable(std::span<const KoblModule> table, uint32_t wanted) {
 }
 
 void KOBL_Stop(uint32_t which) {
-  size_t kept = 0;
-  for (size_t i = g_start.count; i-- > 0;) {
-    if (g_start.started[i].id & which) g_start.started[i].stop();
+  std::array<bool, KOBL_STARTS_MAX> stopped{};
+  for (size_t i = g_start.count; i-- > 0 && which != 0;) {
+    if ((g_start.started[i].id & which) == 0) continue;
+    which &= ~g_start.started[i].id;
+    g_start.started[i].stop();
+    stopped[i] = true;
   }
+  size_t kept = 0;
   for (size_t i = 0; i < g_start.count; ++i) {
-    if ((g_start.started[i].id & which) == 0) g_start.started[kept++] = g_start.started[i];
+    if (!stopped[i]) g_start.started[kept++] = g_start.started[i];
   }
   g_start.count = kept;
 }
+
+void KOBL_StopAll() { StopDownTo(0); }
 
 bool KOBL_IsStarted(uint32_t id) {
   for (size_t i = 0; i < g_start.count; ++i) {

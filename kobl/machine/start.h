@@ -22,9 +22,12 @@ constexpr size_t KOBL_STARTS_MAX = 32;
 // the latest first, and its error is returned.
 ErrCode KOBL_StartTable(std::span<const KoblModule> table, uint32_t wanted);
 
-// Stops, the latest started first, every started module whose id is in
-// which (all of them by default).
-void KOBL_Stop(uint32_t which = ~uint32_t(0));
+// Stops the latest start of each module whose id is in which, the latest
+// first, so that a caller's start and stop pair up even when another
+// caller started the same module before it.
+void KOBL_Stop(uint32_t which);
+// Stops every started module, the latest first.
+void KOBL_StopAll();
 
 // Whether a module of that id was started and not stopped since.
 bool KOBL_IsStarted(uint32_t id);

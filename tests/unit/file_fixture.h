@@ -44,7 +44,7 @@ class FileTestBase : public ::testing::Test {
     KOBL_Stop(KOBL_FILES);
     FILE_Shutdown();
     EXPECT_EQ(MEM_BlockCount(), 0u) << "the file layer left blocks behind";
-    KOBL_Stop();
+    KOBL_StopAll();
     PLAT_InitHeadless();
     fs::remove_all(root_);
   }

@@ -40,14 +40,14 @@ class StartTableTest : public ::testing::Test {
     g_trace.clear();
     g_failing = 0;
   }
-  void TearDown() override { KOBL_Stop(); }
+  void TearDown() override { KOBL_StopAll(); }
 };
 
 TEST_F(StartTableTest, StartsInTableOrderAndStopsInReverse) {
   ASSERT_EQ(KOBL_StartTable(kTable, 8 | 2 | 1), ERR_NONE);
   EXPECT_TRUE(KOBL_IsStarted(2));
   EXPECT_FALSE(KOBL_IsStarted(4));
-  KOBL_Stop();
+  KOBL_StopAll();
   EXPECT_EQ(g_trace, "+1+2+8-8-2-1");
   EXPECT_FALSE(KOBL_IsStarted(1));
 }
@@ -67,8 +67,21 @@ TEST_F(StartTableTest, AStopEndsOnlyTheModulesItNames) {
   KOBL_Stop(2);
   EXPECT_EQ(g_trace, "+1+2+4-2");
   ASSERT_EQ(KOBL_StartTable(kTable, 2), ERR_NONE);
-  KOBL_Stop();
+  KOBL_StopAll();
   EXPECT_EQ(g_trace, "+1+2+4-2+2-2-4-1");
+}
+
+// A caller that starts modules another caller already started stops only
+// its own starts, so the first caller's modules keep running.
+TEST_F(StartTableTest, NestedStartsAndStopsPairUp) {
+  ASSERT_EQ(KOBL_StartTable(kTable, 1 | 2), ERR_NONE);
+  ASSERT_EQ(KOBL_StartTable(kTable, 1 | 2 | 4), ERR_NONE);
+  KOBL_Stop(1 | 2 | 4);
+  EXPECT_EQ(g_trace, "+1+2+1+2+4-4-2-1");
+  EXPECT_TRUE(KOBL_IsStarted(1));
+  EXPECT_TRUE(KOBL_IsStarted(2));
+  KOBL_Stop(1 | 2);
+  EXPECT_FALSE(KOBL_IsStarted(1 | 2));
 }
 
 TEST_F(StartTableTest, StartsBeyondTheRecordAreRefusedAndUndone) {

@@ -339,7 +339,7 @@ class SyncTest : public ::testing::Test {
     RES_AlertPresenterSet(nullptr);
     KOBL_Stop(KOBL_FILES);
     EXPECT_EQ(MEM_BlockCount(), 0u) << "blocks left behind";
-    KOBL_Stop();
+    KOBL_StopAll();
     PLAT_InitHeadless();
     fs::remove_all(root_);
   }
