@@ -14,6 +14,8 @@
 #include "file/fileio.h"
 #include "file/resource.h"
 #include "graphics/library.h"
+#include "machine/debug.h"
+#include "machine/memory.h"
 #include "plat/platform.h"
 
 // The fuzzing process's own folder, made once and removed when the process
