@@ -38,7 +38,8 @@ uint32_t Uses24HourClock() {
   return text[0] == '2' ? 1 : 0;
 }
 
-// A kind the platform may add later is not passed on until the core names it.
+// Every kind of the platform is named here (the compiler asks for a new one);
+// a value outside them is not passed on.
 std::optional<SysMessageKind> MessageKind(PlatEventKind kind) {
   switch (kind) {
     case PLAT_EV_PEN_DOWN: return SYS_MSG_PEN_DOWN;
