@@ -1,31 +1,16 @@
 #include "app.h"
 
-#include <array>
-
-#include "file/fileio.h"
 #include "file/resource.h"
 #include "graphics/graphics.h"
-#include "machine/debug.h"
+#include "graphics/library.h"
 #include "machine/listener.h"
-#include "machine/memory.h"
 #include "machine/system.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
 
 namespace {
 
-struct LibraryModule {
-  ErrCode (*start)();
-  void (*stop)();
-};
-
-// Started in this order, stopped in the reverse order.
-constexpr std::array kModules = {
-    LibraryModule{MEM_Init, MEM_Shutdown},
-    LibraryModule{DBG_Init, DBG_Shutdown},
-    LibraryModule{FILE_Init, FILE_Shutdown},
-    LibraryModule{GFX_Init, GFX_Shutdown},
-};
+constexpr uint32_t kAppModules = KOBL_DATA | KOBL_GRAPHICS;
 
 struct AppState {
   bool quitRequested = false;
@@ -33,18 +18,14 @@ struct AppState {
 
 AppState g_app;
 
-void StopModules(size_t started) {
-  while (started > 0) kModules[--started].stop();
-}
-
 bool IsLibraryTimer(uint32_t timerId) { return (timerId >> 16) == ((uint32_t('T') << 8) | uint32_t('M')); }
 
 void AppWindowProc(const SysMessage& message) {
   switch (message.kind) {
-    case PLAT_EV_CLOSE: g_app.quitRequested = true; break;
-    case PLAT_EV_MINIMISED:
-    case PLAT_EV_FOCUS_LOST: SYS_Broadcast(FCC("SUSP"), 0, 0); break;
-    case PLAT_EV_TIMER:
+    case SYS_MSG_CLOSE: g_app.quitRequested = true; break;
+    case SYS_MSG_MINIMISED:
+    case SYS_MSG_FOCUS_LOST: SYS_Broadcast(FCC("SUSP"), 0, 0); break;
+    case SYS_MSG_TIMER:
       if (IsLibraryTimer(message.key)) SYS_Broadcast(FCC("TIMR"), message.key & 0xFFFF, 0);
       break;
     default: break;
@@ -91,12 +72,7 @@ void AppLoadPreferences() {
 }
 
 int32_t AppStart() {
-  for (size_t started = 0; started < kModules.size(); ++started) {
-    if (kModules[started].start() != ERR_NONE) {
-      StopModules(started);
-      return -1;
-    }
-  }
+  if (KOBL_Start(kAppModules) != ERR_NONE) return -1;
   AppLoadPreferences();
   return 0;
 }
@@ -104,7 +80,7 @@ int32_t AppStart() {
 // The record is saved while the file layer still runs.
 void AppStop() {
   SavePreferences();
-  StopModules(kModules.size());
+  KOBL_Stop(kAppModules);
 }
 
 int32_t AppMain(FourCharCode, int32_t, int32_t) {

@@ -37,10 +37,10 @@ int32_t StyleFontHeight(const TxtState& state, uint32_t style) {
   return table * state.metric / GFX_DENSITY_STANDARD * percent / 150;
 }
 
-PlatFont* OpenSized(const char* family, bool bold, int32_t cellHeight) {
-  PlatFont* font = PLAT_FontOpen(family, bold);
-  if (font && !PLAT_FontSetSize(font, cellHeight)) {
-    PLAT_FontClose(font);
+SysFont* OpenSized(const char* family, bool bold, int32_t cellHeight) {
+  SysFont* font = SYS_FontOpen(family, bold);
+  if (font && !SYS_FontSetSize(font, cellHeight)) {
+    SYS_FontClose(font);
     return nullptr;
   }
   return font;
@@ -48,20 +48,20 @@ PlatFont* OpenSized(const char* family, bool bold, int32_t cellHeight) {
 
 // The platform finds a similar face for a family it lacks; the later
 // attempts only matter on a system without any sans-serif of that weight.
-PlatFont* MakeFont(const TxtState& state, uint32_t style) {
+SysFont* MakeFont(const TxtState& state, uint32_t style) {
   if (TXT_IsSymbolStyle(style)) return OpenSized(nullptr, false, SymbolLineHeight(state, style));
   const int32_t height = std::max(StyleFontHeight(state, style), int32_t(1));
   const bool bold = IsBold(style);
   for (const char* family : {"Microsoft Tahoma", "Tahoma"}) {
-    if (PlatFont* font = OpenSized(family, bold, height)) return font;
+    if (SysFont* font = OpenSized(family, bold, height)) return font;
   }
-  if (PlatFont* font = OpenSized(nullptr, bold, height)) return font;
+  if (SysFont* font = OpenSized(nullptr, bold, height)) return font;
   return OpenSized(nullptr, false, height);
 }
 
 void DropFonts(TxtState* state) {
   for (TxtFontEntry& entry : state->fonts) {
-    PLAT_FontClose(entry.font);
+    SYS_FontClose(entry.font);
     entry = TxtFontEntry{};
   }
 }
@@ -101,7 +101,7 @@ uint32_t TXT_CodePoint(uint32_t style, uint8_t character) {
   return character;
 }
 
-PlatFont* TXT_StyleFont(uint32_t style) {
+SysFont* TXT_StyleFont(uint32_t style) {
   TxtState* state = TXT_State();
   if (!state) return nullptr;
   TxtFontEntry& entry = state->fonts[Clamped(style)];

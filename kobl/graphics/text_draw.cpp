@@ -81,13 +81,13 @@ class Pen {
       : style_(context.font), font_(TXT_StyleFont(context.font)), tab_(context.tabSpacing) {}
 
   // The character's glyph; false for a character without one.
-  bool Glyph(char c, PlatGlyph* glyph) const {
+  bool Glyph(char c, SysGlyph* glyph) const {
     const uint32_t codePoint = TXT_CodePoint(style_, uint8_t(c));
-    return codePoint && PLAT_FontGlyph(font_, codePoint, glyph);
+    return codePoint && SYS_FontGlyph(font_, codePoint, glyph);
   }
 
   int32_t Advance(char c) const {
-    PlatGlyph glyph;
+    SysGlyph glyph;
     return Glyph(c, &glyph) ? glyph.advance : 0;
   }
 
@@ -108,13 +108,13 @@ class Pen {
     return pen;
   }
 
-  PlatFont* font() const { return font_; }
+  SysFont* font() const { return font_; }
 
  private:
   static int32_t Limited(int64_t pen) { return int32_t(std::min(pen, kPenLimit)); }
 
   uint32_t style_;
-  PlatFont* font_;
+  SysFont* font_;
   int32_t tab_;
 };
 
@@ -295,7 +295,7 @@ int32_t DrawRun(GfxTarget* target, const Pen& pen, std::string_view text, int32_
                 int32_t baseline, uint32_t color) {
   int32_t at = start;
   for (char c : text) {
-    PlatGlyph glyph;
+    SysGlyph glyph;
     const bool found = c != '\t' && pen.Glyph(c, &glyph);
     if (found && glyph.coverage) {
       GFX_TargetCoverage(target, Coordinate(left + at + glyph.left), Coordinate(baseline - glyph.top), glyph.width,
@@ -312,8 +312,8 @@ int32_t DrawRun(GfxTarget* target, const Pen& pen, std::string_view text, int32_
 void DrawLines(Surface* surface, const Layout& layout, const DrawContext& context, int32_t x, int32_t top) {
   GfxTarget target;
   if (GFX_TargetOpen(&target, surface, &context) != ERR_NONE) return;
-  PlatFontMetrics metrics;
-  PLAT_FontMetrics(layout.pen().font(), &metrics);
+  SysFontMetrics metrics;
+  SYS_FontMetrics(layout.pen().font(), &metrics);
   const uint32_t color = DC_DrawColor(context);
   int32_t lineTop = top;
   for (const Line& line : layout.lines()) {

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "graphics/text.h"
-#include "plat/platform.h"
+#include "machine/font.h"
 
 struct TxtFontEntry {
-  PlatFont* font;  // none until the style is first used
+  SysFont* font;  // none until the style is first used
   bool tried;      // a style whose font could not be made is not tried again
 };
 
@@ -22,7 +22,7 @@ struct TxtState {
 
 TxtState* TXT_State();
 // The style's font, made on first use; none when no face could be made.
-PlatFont* TXT_StyleFont(uint32_t style);
+SysFont* TXT_StyleFont(uint32_t style);
 bool TXT_IsSymbolStyle(uint32_t style);
 // The code point that a character of the text stands for in a style; 0 for
 // a character that draws nothing.

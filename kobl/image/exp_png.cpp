@@ -7,7 +7,7 @@
 #include "graphics/color.h"
 #include "graphics/graphics.h"
 #include "graphics/pixels.h"
-#include "plat/platform.h"
+#include "machine/pngwrite.h"
 
 namespace {
 
@@ -29,5 +29,5 @@ ErrCode IMG_SurfaceWritePng(const Surface* surface, const char* path) {
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) *next++ = ShownColor(surface, SURF_PixelGet(surface, x, y));
   }
-  return PLAT_PngWrite(path, colors.get(), width, height, width) ? ErrCode(ERR_NONE) : ErrCode(ERR_IMG_WRITE);
+  return SYS_PngWrite(path, colors.get(), width, height, width) ? ErrCode(ERR_NONE) : ErrCode(ERR_IMG_WRITE);
 }

@@ -3,12 +3,24 @@
 #pragma once
 
 #include "machine/types.h"
-#include "plat/platform.h"
 
 // The platform's start from the command line: -1 to run the program, or the
 // exit status to end with at once. The stop returns the exit status.
 int SYS_PlatformStart(int argc, char** argv);
 int SYS_PlatformStop();
+// The start of a command-line tool: the platform's options at the front of
+// argv, then a subcommand, whose index is stored in *next. -1 to go on, or
+// the exit status to end with at once.
+int SYS_ToolStart(int argc, char** argv, int* next);
+
+// The program file (a native path), whose name names the program folder; a
+// tool that works on the program's data names the program's file instead of
+// its own before it starts the library.
+const char* SYS_ProgramFile();
+void SYS_ProgramFileSet(const char* path);
+// Whether the program folder in the data folder can hold the program's
+// files, with the reason on standard error when not. Creates nothing.
+bool SYS_DataFolderCheck();
 
 enum : int16_t {
   SYS_INFO_PLATFORM = 0,
@@ -29,12 +41,46 @@ void SYS_OwnerName(char* out);
 void SYS_AppCreatorSet(FourCharCode creator);
 FourCharCode SYS_AppCreator();
 
-// The window's messages, and the routine that receives them.
-using SysMessage = PlatEvent;
-using SysMessageProc = PlatWindowProc;
+// The window's messages. The platform's events are turned into these in the
+// runtime core, so that no layer above it depends on the platform's types.
+enum SysMessageKind : uint16_t {
+  SYS_MSG_PEN_DOWN,
+  SYS_MSG_PEN_MOVE,
+  SYS_MSG_PEN_UP,
+  SYS_MSG_RIGHT_UP,      // the secondary button released
+  SYS_MSG_KEY_DOWN,      // key: a Windows CE virtual key number
+  SYS_MSG_KEY_UP,
+  SYS_MSG_CHAR,          // key: a 16-bit character
+  SYS_MSG_FOCUS_GAINED,
+  SYS_MSG_FOCUS_LOST,
+  SYS_MSG_MINIMISED,
+  SYS_MSG_SIZE_CHANGED,  // x, y: the new screen width and height
+  SYS_MSG_PAINT,
+  SYS_MSG_CLOSE,
+  SYS_MSG_TIMER,         // key: the timer's identifier
+  SYS_MSG_RESTORED,      // shown again after SYS_MSG_MINIMISED
+};
+
+enum : uint32_t {
+  SYS_MOD_SHIFT = 0x1,
+  SYS_MOD_CONTROL = 0x2,
+  SYS_MOD_ALT = 0x4,
+};
+
+struct SysMessage {
+  SysMessageKind kind;
+  bool doubleTap;      // a pen-down close to the last one in time and place
+  int32_t x, y;        // pen position in screen pixels, or size
+  uint32_t key;
+  uint32_t modifiers;  // SYS_MOD_* held at the time of the message
+};
+
+// The routine that receives every dispatched message; null for none.
+using SysMessageProc = void (*)(const SysMessage& message);
 void SYS_MessageProcSet(SysMessageProc proc);
 // Dispatches every waiting message; with none waiting, waits up to 100 ms.
 void SYS_Yield();
-// Dispatches every waiting message and returns at once: a long piece of
-// work between two of its steps. The number dispatched.
+// Dispatches every waiting message and returns at once: the one call by
+// which long work (a report's passes, the card sync's scans) lets the user
+// interface run between two of its steps. The number dispatched.
 int32_t SYS_DispatchWaiting();

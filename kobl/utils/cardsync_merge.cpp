@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "machine/strings.h"
-#include "plat/platform.h"
+#include "machine/system.h"
 #include "utils/cardsync_internal.h"
 
 namespace {
@@ -235,7 +235,7 @@ constexpr size_t kWitnessDevices = 8;
 
 // The user interface is given time during the long scans, as in the walk.
 void Breathe(size_t done) {
-  if (done % size_t(kProgressStep) == 0) PLAT_EventDispatch();
+  if (done % size_t(kProgressStep) == 0) SYS_DispatchWaiting();
 }
 
 // The records of the remote export, from the first one the merge would
@@ -398,7 +398,7 @@ void ReportProgress(Merge& merge, int32_t done) {
   if (progress && progress->update) {
     progress->update(run.progressTotal, run.progressDone, run.options.displayName, progress->user);
   }
-  PLAT_EventDispatch();
+  SYS_DispatchWaiting();
 }
 
 // The remote had the key's record at my last merge of it.

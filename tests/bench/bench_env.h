@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "file/fileio.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
+#include "graphics/library.h"
 #include "plat/platform.h"
 
 namespace bench {
@@ -80,14 +79,12 @@ class Folder {
       WriteFile(program, start.program);
       PLAT_ProgramFileSet(program.c_str());
     }
-    started_ = MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && FILE_Init() == ERR_NONE;
+    started_ = KOBL_Start(KOBL_DATA) == ERR_NONE;
     if (started_) FILE_ScanVolumes();
   }
 
   ~Folder() {
-    if (started_) FILE_Shutdown();
-    DBG_Shutdown();
-    MEM_Shutdown();
+    KOBL_Stop(KOBL_DATA);
     PLAT_Shutdown();
     if (!path_.empty()) fs::remove_all(path_);
   }

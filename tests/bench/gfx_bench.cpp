@@ -14,16 +14,16 @@
 
 #include "graphics/copy.h"
 #include "graphics/graphics.h"
+#include "graphics/library.h"
 #include "graphics/rects.h"
 #include "graphics/screen.h"
 #include "graphics/surface.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
 #include "plat/platform.h"
 
 namespace {
 
 constexpr int16_t kWidth = 480, kHeight = 640;
+constexpr uint32_t kModules = KOBL_MEMORY | KOBL_DEBUG | KOBL_GRAPHICS;
 
 // The platform (headless, or with a real window), memory, debug output and
 // graphics for the length of one benchmark.
@@ -43,12 +43,10 @@ class GraphicsSession {
     } else {
       PLAT_InitHeadless();
     }
-    started_ = platform && MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && GFX_Init() == ERR_NONE;
+    started_ = platform && KOBL_Start(kModules) == ERR_NONE;
   }
   ~GraphicsSession() {
-    GFX_Shutdown();
-    DBG_Shutdown();
-    MEM_Shutdown();
+    KOBL_Stop(kModules);
     PLAT_Shutdown();
     PLAT_InitHeadless();
     if (!folder_.empty()) std::filesystem::remove_all(folder_);

@@ -8,29 +8,24 @@
 
 #include "graphics/drawcontext.h"
 #include "graphics/graphics.h"
+#include "graphics/library.h"
 #include "graphics/surface.h"
 #include "graphics/text.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
 #include "plat/platform.h"
 
 namespace {
 
 constexpr int16_t kWidth = 480, kHeight = 640;
 constexpr int kLines = 40;
+constexpr uint32_t kModules = KOBL_MEMORY | KOBL_DEBUG | KOBL_GRAPHICS | KOBL_TEXT;
 
 class TextSession {
  public:
   TextSession() {
     PLAT_InitHeadless();
-    started_ = MEM_Init() == ERR_NONE && DBG_Init() == ERR_NONE && GFX_Init() == ERR_NONE && TXT_Init() == ERR_NONE;
+    started_ = KOBL_Start(kModules) == ERR_NONE;
   }
-  ~TextSession() {
-    TXT_Shutdown();
-    GFX_Shutdown();
-    DBG_Shutdown();
-    MEM_Shutdown();
-  }
+  ~TextSession() { KOBL_Stop(kModules); }
   bool started() const { return started_; }
 
  private:

@@ -28,7 +28,7 @@ void StartOnce() {
   if (started) return;
   started = true;
   FuzzStartLibraryOnce();
-  if (GFX_Init() != ERR_NONE || TXT_Init() != ERR_NONE) std::abort();
+  if (KOBL_Start(KOBL_GRAPHICS | KOBL_TEXT) != ERR_NONE) std::abort();
 }
 
 // The input read from the front; zeros once it runs out.

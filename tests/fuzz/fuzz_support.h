@@ -13,6 +13,7 @@
 
 #include "file/fileio.h"
 #include "file/resource.h"
+#include "graphics/library.h"
 #include "machine/debug.h"
 #include "machine/memory.h"
 #include "plat/platform.h"
@@ -60,7 +61,7 @@ inline void FuzzWriteFile(const std::string& path, const uint8_t* data, size_t s
 inline void FuzzStartLibrary(const std::string& programFile) {
   FuzzStartPlatform();
   PLAT_ProgramFileSet(programFile.c_str());
-  if (MEM_Init() != ERR_NONE || DBG_Init() != ERR_NONE || FILE_Init() != ERR_NONE) std::abort();
+  if (KOBL_Start(KOBL_DATA) != ERR_NONE) std::abort();
 }
 
 // FuzzStartLibrary on a program file without resources, once per process.
@@ -91,8 +92,4 @@ inline void FuzzEmptyFolder(const std::string& folder) {
   }
 }
 
-inline void FuzzStopLibrary() {
-  FILE_Shutdown();
-  DBG_Shutdown();
-  MEM_Shutdown();
-}
+inline void FuzzStopLibrary() { KOBL_Stop(KOBL_DATA); }

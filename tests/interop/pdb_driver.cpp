@@ -28,9 +28,8 @@
 
 #include "file/dbase.h"
 #include "file/fileio.h"
+#include "graphics/library.h"
 #include "machine/bigendian.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
 #include "plat/platform.h"
 
 namespace {
@@ -246,7 +245,7 @@ int main(int argc, char** argv) {
   const int platformStatus = PLAT_InitTool(argc, argv, &next);
   if (platformStatus >= 0) return platformStatus;
   PLAT_ProgramFileSet(argv[0]);
-  if (MEM_Init() != ERR_NONE || DBG_Init() != ERR_NONE || FILE_Init() != ERR_NONE) Fail("the library did not start");
+  if (KOBL_Start(KOBL_DATA) != ERR_NONE) Fail("the library did not start");
   const std::vector<std::string> words(argv + next, argv + argc);
   int status = 1;
   if (words.size() == 3 && words[0] == "write") {
@@ -262,9 +261,7 @@ int main(int argc, char** argv) {
                  "usage: pdb_driver [options] write PLAN FILE | modify FILE OPERATION... | dump FILE"
                  " | splice OUT MODEL SOURCE RUN...\n");
   }
-  FILE_Shutdown();
-  DBG_Shutdown();
-  MEM_Shutdown();
+  KOBL_StopAll();
   PLAT_Shutdown();
   return status;
 }

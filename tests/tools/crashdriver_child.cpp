@@ -24,12 +24,11 @@
 #include "file/dbase.h"
 #include "file/dbcheck.h"
 #include "file/fileio.h"
+#include "graphics/library.h"
 #include "history/log.h"
 #include "history/logbackup.h"
 #include "history/logeditor.h"
 #include "history/quicklist.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
 #include "machine/timesecs.h"
 #include "plat/platform.h"
 #include "prefs.h"
@@ -81,7 +80,7 @@ void StartLibrary(const Start& start, int report) {
   int next = 0;
   if (PLAT_InitTool(int(options.size()), argv.data(), &next) != -1) Fail(report, "the platform refused the options");
   PLAT_ProgramFileSet(start.program.c_str());
-  if (MEM_Init() != ERR_NONE || DBG_Init() != ERR_NONE || FILE_Init() != ERR_NONE) {
+  if (KOBL_Start(KOBL_DATA) != ERR_NONE) {
     Fail(report, "the library does not start on " + start.program);
   }
   RES_AlertPresenterSet(FirstButton);

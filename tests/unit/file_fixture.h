@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file/fileio.h"
+#include "graphics/library.h"
 #include "machine/debug.h"
 #include "machine/memory.h"
 #include "platform_start.h"
@@ -35,15 +36,15 @@ class FileTestBase : public ::testing::Test {
     std::vector<std::string> options = {"--data", data_.string(), "--documents", documents_.string()};
     if (card() != CardFolder::kNotNamed) options.insert(options.end(), {"--card", card_.string()});
     ASSERT_EQ(StartPlatform(options), -1);
-    ASSERT_EQ(MEM_Init(), ERR_NONE);
-    ASSERT_EQ(DBG_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_MEMORY | KOBL_DEBUG), ERR_NONE);
   }
 
+  // A test may start and stop the file layer itself, beside the fixture.
   void TearDown() override {
+    KOBL_Stop(KOBL_FILES);
     FILE_Shutdown();
     EXPECT_EQ(MEM_BlockCount(), 0u) << "the file layer left blocks behind";
-    DBG_Shutdown();
-    MEM_Shutdown();
+    KOBL_StopAll();
     PLAT_InitHeadless();
     fs::remove_all(root_);
   }
@@ -82,7 +83,7 @@ class FileLayerTest : public FileTestBase {
     FileTestBase::SetUp();
     if (HasFatalFailure()) return;
     SetProgramFile("no stream here");
-    ASSERT_EQ(FILE_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
   }
 
   // Opens a file of "!" on volume 0 and expects success.

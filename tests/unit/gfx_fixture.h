@@ -39,11 +39,11 @@ class GfxTest : public ResourceFixture {
     if (HasFatalFailure()) return;
     Start(Program());
     if (HasFatalFailure()) return;
-    ASSERT_EQ(GFX_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_GRAPHICS), ERR_NONE);
   }
 
   void TearDown() override {
-    GFX_Shutdown();
+    KOBL_Stop(KOBL_GRAPHICS);
     ResourceFixture::TearDown();
   }
 

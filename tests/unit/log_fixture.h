@@ -194,7 +194,7 @@ class LogTest : public FileTestBase {
     if (HasFatalFailure()) return;
     const Bytes program = ProgramWithAlerts();
     SetProgramFile(std::string(program.begin(), program.end()));
-    ASSERT_EQ(FILE_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
     APP_PrefsReset(480);
     ACCT_CacheFlush();
     LOG_EditorReset();

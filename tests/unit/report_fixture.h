@@ -85,7 +85,7 @@ class ReportTest : public FileTestBase {
     FileTestBase::SetUp();
     if (HasFatalFailure()) return;
     SetProgramFile(ProgramWithStrings());
-    ASSERT_EQ(FILE_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
     APP_PrefsReset(480);
     APP_FillCategoryNames();
     ACCT_CacheFlush();

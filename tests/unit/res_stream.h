@@ -191,11 +191,11 @@ class ResourceFixture : public FileTestBase {
 
   void Start(const Bytes& programFile) {
     programPath_ = SetProgramFile(std::string(programFile.begin(), programFile.end()), "quillotest");
-    ASSERT_EQ(FILE_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
   }
 
   // Stops the file layer so that a test can start it again on another file.
-  void Stop() { FILE_Shutdown(); }
+  void Stop() { KOBL_Stop(KOBL_FILES); }
 
   std::string ProgramPath() const { return programPath_.string(); }
 

@@ -25,7 +25,6 @@
 #include "file_fixture.h"
 #include "history/log.h"
 #include "log_fixture.h"
-#include "machine/debug.h"
 #include "machine/memory.h"
 #include "machine/timesecs.h"
 #include "platform_start.h"
@@ -329,8 +328,7 @@ class SyncTest : public ::testing::Test {
     root_ = pattern;
     fs::create_directories(Card());
     WriteFile(ProgramFile(), ShippedProgram());
-    ASSERT_EQ(MEM_Init(), ERR_NONE);
-    ASSERT_EQ(DBG_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_MEMORY | KOBL_DEBUG), ERR_NONE);
     Alerts() = AlertBook{};
     Asked() = Questions{};
     Offered().clear();
@@ -339,10 +337,9 @@ class SyncTest : public ::testing::Test {
 
   void TearDown() override {
     RES_AlertPresenterSet(nullptr);
-    if (started_) FILE_Shutdown();
+    KOBL_Stop(KOBL_FILES);
     EXPECT_EQ(MEM_BlockCount(), 0u) << "blocks left behind";
-    DBG_Shutdown();
-    MEM_Shutdown();
+    KOBL_StopAll();
     PLAT_InitHeadless();
     fs::remove_all(root_);
   }
@@ -351,8 +348,7 @@ class SyncTest : public ::testing::Test {
   // name): the library runs on its data folder, with default preferences
   // that sync to the card in smart mode.
   void Use(const std::string& device, const std::vector<std::string>& more = {}) {
-    if (started_) FILE_Shutdown();
-    started_ = false;
+    KOBL_Stop(KOBL_FILES);
     device_ = device;
     std::vector<std::string> options = {
         "--data", (root_ / device).string(), "--documents", (root_ / "documents").string(), "--card", Card().string()};
@@ -363,8 +359,7 @@ class SyncTest : public ::testing::Test {
     if (!fs::exists(Folder(device) / "Quillometer_SyncID.PDB")) {
       WriteFile(Folder(device) / "Quillometer_SyncID.PDB", SyncIdDatabase(device));
     }
-    ASSERT_EQ(FILE_Init(), ERR_NONE);
-    started_ = true;
+    ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
     RES_AlertPresenterSet(AnswerAlert);
     APP_PrefsReset(480);
     AppPrefs& prefs = APP_Prefs();
@@ -460,7 +455,6 @@ class SyncTest : public ::testing::Test {
   fs::path root_;
   std::string device_;
   TimeSecs now_ = 0;
-  bool started_ = false;
 };
 
 }  // namespace synctest

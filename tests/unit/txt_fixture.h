@@ -18,18 +18,18 @@ class TxtTest : public GfxTest {
     GfxTest::SetUp();
     if (HasFatalFailure()) return;
     if (!screen().empty()) {
-      GFX_Shutdown();
+      KOBL_Stop(KOBL_GRAPHICS);
       ASSERT_EQ(StartPlatform({"--data", data_.string(), "--documents", documents_.string(), "--card", card_.string(),
                                 "--screen", screen()}),
                 -1);
-      ASSERT_EQ(GFX_Init(), ERR_NONE);
+      ASSERT_EQ(KOBL_Start(KOBL_GRAPHICS), ERR_NONE);
     }
-    ASSERT_EQ(TXT_Init(), ERR_NONE);
+    ASSERT_EQ(KOBL_Start(KOBL_TEXT), ERR_NONE);
     DC_Reset(&context_);
   }
 
   void TearDown() override {
-    TXT_Shutdown();
+    KOBL_Stop(KOBL_TEXT);
     GfxTest::TearDown();
   }
 

@@ -13,7 +13,6 @@
 #include "machine/strings.h"
 #include "machine/system.h"
 #include "machine/timesecs.h"
-#include "plat/platform.h"
 #include "prefs.h"
 
 namespace {
@@ -23,7 +22,7 @@ constexpr char kProgramFolder[] = "!";
 constexpr uint16_t kFaultSize = 160;
 
 std::string ProgramBesideTool() {
-  return (std::filesystem::path(PLAT_ProgramFile()).parent_path() / "quillometer").string();
+  return (std::filesystem::path(SYS_ProgramFile()).parent_path() / "quillometer").string();
 }
 
 }  // namespace
@@ -108,9 +107,9 @@ std::string QlmLogRefusal() {
 // it, so that the preferences file is the program's own.
 QlmDataSession::QlmDataSession(int16_t identity) {
   const std::string program = ProgramBesideTool();
-  PLAT_ProgramFileSet(program.c_str());
+  SYS_ProgramFileSet(program.c_str());
   SYS_AppCreatorSet(kAppCreator);
-  folderUsable_ = PLAT_DataFolderCheck();
+  folderUsable_ = SYS_DataFolderCheck();
   if (!folderUsable_) return;
   session_.emplace(program);
   if (!session_->started()) return;

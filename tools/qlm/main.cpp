@@ -10,8 +10,8 @@
 #include "exit_status.h"
 #include "log_command.h"
 #include "pdb_command.h"
+#include "machine/system.h"
 #include "report_command.h"
-#include "plat/platform.h"
 #include "res_command.h"
 #include "sync_command.h"
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   arguments.push_back(nullptr);
   argv = arguments.data();
   int next = 1;
-  const int platformStatus = PLAT_InitTool(argc, argv, &next);
+  const int platformStatus = SYS_ToolStart(argc, argv, &next);
   if (platformStatus >= 0) return platformStatus;
 
   CLI::App app{"Quillometer's command-line companion."};
@@ -63,6 +63,6 @@ int main(int argc, char** argv) {
 
   int status = Parse(app, argc, argv, next);
   if (status < 0) status = run();
-  const int platformEnd = PLAT_Shutdown();
+  const int platformEnd = SYS_PlatformStop();
   return status != QLM_EXIT_OK ? status : platformEnd;
 }

@@ -14,7 +14,7 @@
 #include "file/dbcheck.h"
 #include "file/fileio.h"
 #include "machine/timesecs.h"
-#include "plat/platform.h"
+#include "machine/system.h"
 #include "session.h"
 
 namespace {
@@ -125,7 +125,7 @@ bool ParseIndex(const std::string& text, uint32_t* out) {
 // read only; both end with the object.
 class OpenDatabase {
  public:
-  explicit OpenDatabase(const std::string& path) : session_(PLAT_ProgramFile()), path_(path) {}
+  explicit OpenDatabase(const std::string& path) : session_(SYS_ProgramFile()), path_(path) {}
   ~OpenDatabase() { FILE_Close(&file_); }
   OpenDatabase(const OpenDatabase&) = delete;
   OpenDatabase& operator=(const OpenDatabase&) = delete;

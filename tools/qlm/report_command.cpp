@@ -15,6 +15,7 @@
 #include "file/fileio.h"
 #include "graphics/color.h"
 #include "graphics/graphics.h"
+#include "graphics/library.h"
 #include "graphics/rects.h"
 #include "graphics/surface.h"
 #include "graphics/text.h"
@@ -141,16 +142,14 @@ int ParseSize(const std::string& text, PictureSize* size) {
 class QlmDrawing {
  public:
   QlmDrawing() {
-    graphics_ = GFX_Init() == ERR_NONE;
-    text_ = graphics_ && TXT_Init() == ERR_NONE;
+    text_ = KOBL_Start(KOBL_GRAPHICS | KOBL_TEXT) == ERR_NONE;
     if (!text_) return;
     const AppPrefs& prefs = APP_Prefs();
     TXT_SetOption(1, prefs.fontOption);
     if (prefs.textSizePercent != 0) TXT_SetOption(2, prefs.textSizePercent);
   }
   ~QlmDrawing() {
-    if (text_) TXT_Shutdown();
-    if (graphics_) GFX_Shutdown();
+    if (text_) KOBL_Stop(KOBL_GRAPHICS | KOBL_TEXT);
   }
   QlmDrawing(const QlmDrawing&) = delete;
   QlmDrawing& operator=(const QlmDrawing&) = delete;
@@ -158,7 +157,7 @@ class QlmDrawing {
   bool started() const { return text_; }
 
  private:
-  bool graphics_ = false, text_ = false;
+  bool text_ = false;
 };
 
 std::string ErrorText(ErrCode code) {

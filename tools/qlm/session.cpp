@@ -3,12 +3,10 @@
 #include <cstdio>
 
 #include "file/alert.h"
-#include "file/fileio.h"
 #include "file/resource.h"
-#include "machine/debug.h"
-#include "machine/memory.h"
+#include "graphics/library.h"
 #include "machine/strformat.h"
-#include "plat/platform.h"
+#include "machine/system.h"
 
 namespace {
 
@@ -38,17 +36,8 @@ int32_t AnswerAlert(const ResAlert& alert) {
 }  // namespace
 
 QlmSession::QlmSession(const std::string& programFile) {
-  PLAT_ProgramFileSet(programFile.c_str());
-  if (MEM_Init() != ERR_NONE) return;
-  if (DBG_Init() != ERR_NONE) {
-    MEM_Shutdown();
-    return;
-  }
-  if (FILE_Init() != ERR_NONE) {
-    DBG_Shutdown();
-    MEM_Shutdown();
-    return;
-  }
+  SYS_ProgramFileSet(programFile.c_str());
+  if (KOBL_Start(KOBL_DATA) != ERR_NONE) return;
   RES_AlertPresenterSet(AnswerAlert);
   started_ = true;
 }
@@ -57,9 +46,7 @@ QlmSession::~QlmSession() {
   if (!started_) return;
   RES_AlertPresenterSet(nullptr);
   RES_CacheFlush();
-  FILE_Shutdown();
-  DBG_Shutdown();
-  MEM_Shutdown();
+  KOBL_Stop(KOBL_DATA);
 }
 
 void QlmAnswersSet(const std::map<FourCharCode, int32_t>& answers) {
