@@ -9,6 +9,7 @@
 #include "machine/memory.h"
 #include "machine/strformat.h"
 #include "plat/platform.h"
+#include "text_out.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int32_t TableAnswer(const ResAlert& alert) {
 
 int32_t AnswerAlert(const ResAlert& alert) {
   const int32_t button = g_answerQuestions ? QuestionAnswer(alert) : TableAnswer(alert);
-  std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
+  QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
                button);
   return button;
 }

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "data_session.h"
 #include "exit_status.h"
@@ -15,12 +14,12 @@
 #include "session.h"
 #include "sync/sync.h"
 #include "sync/syncid.h"
+#include "text_out.h"
 
 namespace {
 
-// Ends a sync whose target could not be reached, the one failure qlm has
-// a status for.
-constexpr int kExitNoTarget = QLM_EXIT_DAMAGED;
+// Ends a sync whose target could not be reached.
+constexpr int kExitNoTarget = QLM_EXIT_FAILED;
 
 struct SyncArguments {
   std::string target, mode, answer = "skip";
@@ -57,14 +56,14 @@ bool IsOneOf(FourCharCode name, std::initializer_list<FourCharCode> codes) {
 int32_t AnswerSyncAlert(const ResAlert& alert) {
   Presenter& presenter = ThePresenter();
   if (IsOneOf(alert.name, {FCC("Sync"), FCC("Syn0"), FCC("Syn1"), FCC("SyMT")})) {
-    std::printf("%s\n", alert.message);
+    QlmPrintf(stdout, "%s\n", alert.message);
     presenter.unreachable = presenter.unreachable || alert.name == FCC("SyMT");
     return 0;
   }
   int32_t button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
   if (IsOneOf(alert.name, {FCC("SyAC"), FCC("SyAH"), FCC("SyUC")})) button = presenter.buttons.record;
   if (alert.name == FCC("SynI")) button = presenter.buttons.import;
-  std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
+  QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
                button);
   return button;
 }
@@ -92,17 +91,6 @@ int SyncCommand(const SyncArguments& args) {
 }
 
 }  // namespace
-
-void QlmSyncCardOptionHoist(int argc, char** argv) {
-  const auto sync = std::find_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "sync"; });
-  for (char** at = sync; at < argv + argc; ++at) {
-    const std::string_view argument(*at);
-    const int width = argument == "--card" && at + 1 < argv + argc ? 2 : argument.starts_with("--card=") ? 1 : 0;
-    if (width == 0) continue;
-    std::rotate(argv + 1, at, at + width);
-    return;
-  }
-}
 
 void QlmSyncCommandAdd(CLI::App& app, std::function<int()>* run) {
   auto args = std::make_shared<SyncArguments>();
