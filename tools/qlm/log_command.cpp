@@ -175,14 +175,14 @@ int RestoreCommand(const LogArguments& args) {
   return LOG_RestoreBackups() ? QLM_EXIT_OK : QLM_EXIT_FAILED;
 }
 
-// Every purge is preceded by a backup; without one nothing is purged.
 int PurgeCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
-  if (!LOG_BackupBoth(nullptr, nullptr)) {
+  const int32_t purged = LOG_PurgeAfterBackup(args.days);
+  if (purged == LOG_PURGE_NOT_BACKED_UP) {
     return QlmFail(QLM_EXIT_REFUSED, "the databases could not be backed up; nothing was purged");
   }
-  QlmPrintf(stdout, "%d\n", LOG_PurgeOlderThan(args.days));
+  QlmPrintf(stdout, "%d\n", purged);
   return QLM_EXIT_OK;
 }
 
