@@ -72,7 +72,7 @@ int32_t AnswerSyncAlert(const ResAlert& alert) {
 void ChooseSettings(const SyncArguments& args) {
   AppPrefs& prefs = APP_Prefs();
   if (args.target == "desktop") prefs.syncTarget = SYNC_TARGET_DESKTOP;
-  if (args.target == "card") prefs.syncTarget = int16_t(FILE_VolumeCount() - 1);
+  if (args.target == "card") prefs.syncTarget = FILE_CardVolume();
   if (!args.mode.empty()) prefs.syncMode = kModes.at(args.mode);
   if (args.force) prefs.syncForce = 1;
 }
