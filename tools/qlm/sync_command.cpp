@@ -10,7 +10,6 @@
 #include "exit_status.h"
 #include "file/alert.h"
 #include "file/fileio.h"
-#include "prefs.h"
 #include "session.h"
 #include "sync/sync.h"
 #include "sync/syncid.h"
@@ -69,12 +68,13 @@ int32_t AnswerSyncAlert(const ResAlert& alert) {
 }
 
 // The dialog's choices: what the command line gives, else the saved ones.
-void ChooseSettings(const SyncArguments& args) {
-  AppPrefs& prefs = APP_Prefs();
-  if (args.target == "desktop") prefs.syncTarget = SYNC_TARGET_DESKTOP;
-  if (args.target == "card") prefs.syncTarget = FILE_CardVolume();
-  if (!args.mode.empty()) prefs.syncMode = kModes.at(args.mode);
-  if (args.force) prefs.syncForce = 1;
+SyncOptions Request(const SyncArguments& args) {
+  SyncOptions request = SYNC_ManualRequest();
+  if (args.target == "desktop") request.target = SYNC_TARGET_DESKTOP;
+  if (args.target == "card") request.target = FILE_CardVolume();
+  if (!args.mode.empty()) request.mode = kModes.at(args.mode);
+  if (args.force) request.force = 1;
+  return request;
 }
 
 int SyncCommand(const SyncArguments& args) {
@@ -83,10 +83,9 @@ int SyncCommand(const SyncArguments& args) {
   const QlmDataSession session(QLM_IDENTITY_SAVED);
   // Without the library the check only says why; it opens nothing.
   if (!session.started()) return session.Check();
-  ChooseSettings(args);
   ThePresenter() = Presenter{kAnswers.at(args.answer), false};
   RES_AlertPresenterSet(AnswerSyncAlert);
-  SYNC_RunAfterDialog();
+  SYNC_RunRequest(Request(args));
   return ThePresenter().unreachable ? kExitNoTarget : QLM_EXIT_OK;
 }
 
