@@ -54,19 +54,16 @@ struct PictureSize {
   int16_t width = 0, height = 0;
 };
 
-// The filters as the report dialog stores them.
-int SetFilters(const ReportArguments& args) {
-  AppPrefs& prefs = APP_Prefs();
-  prefs.reportCategory = APP_ALL_CATEGORIES;
-  prefs.reportAccount = 0;
-  if (!args.category.empty() && (!QlmParseCategory(args.category, &prefs.reportCategory) ||
-                                 prefs.reportCategory < 0 || prefs.reportCategory >= APP_CATEGORY_COUNT)) {
+// The filters the report dialog would hand on: the command line's.
+int ChooseFilters(const ReportArguments& args, ReportRequest* request) {
+  if (!args.category.empty() && (!QlmParseCategory(args.category, &request->category) ||
+                                 request->category < 0 || request->category >= APP_CATEGORY_COUNT)) {
     return QlmFail(QLM_EXIT_USAGE, "no category '" + QlmShown(args.category) + "'");
   }
   if (!args.account.empty()) {
     const int32_t index = QlmAccountIndex(args.account);
-    if (index >= 0) ACCT_Read(index, &prefs.reportAccount, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (prefs.reportAccount == 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + QlmShown(args.account) + "'");
+    if (index >= 0) ACCT_Read(index, &request->accountId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (request->accountId == 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + QlmShown(args.account) + "'");
   }
   return QLM_EXIT_OK;
 }
@@ -264,11 +261,12 @@ int ReportCommand(const ReportArguments& args) {
   if (!QlmParseDay(args.to, &to)) return QlmFail(QLM_EXIT_USAGE, "not a day: '" + args.to + "' (YYYY-MM-DD)");
   const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
-  if (const int status = SetFilters(args)) return status;
+  ReportRequest request{ReportKind(args.kind), from, to, APP_ALL_CATEGORIES, 0};
+  if (const int status = ChooseFilters(args, &request)) return status;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       args.out.empty() ? nullptr : std::fopen(args.out.c_str(), "wb"), [](std::FILE* f) { return std::fclose(f); });
   if (!args.out.empty() && !file) return QlmFail(QLM_EXIT_USAGE, "cannot write '" + args.out + "'");
-  const int16_t made = REPORT_Generate(ReportKind(args.kind), from, to);
+  const int16_t made = REPORT_GenerateRequest(request);
   if (made == REPORT_LOG_UNREADABLE) return QlmFail(QLM_EXIT_DAMAGED, "no report: " + QlmLogRefusal());
   if (made != 0) return QlmFail(QLM_EXIT_FAILED, "the work file cannot be made");
   return ShowReport(file ? file.get() : stdout, args, size);
