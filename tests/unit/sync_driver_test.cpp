@@ -412,5 +412,27 @@ TEST_F(SyncDriverTest, TheDecisionsFollowTheMode) {
       << "without options nothing is taken";
 }
 
+// Whoever answers in the user's place names the answer; its button gives
+// the decision of that name.
+TEST_F(SyncDriverTest, EachNamedAnswerGivesItsDecision) {
+  Use("alpha");
+  const SyncOptions smart{2, SYNC_SMART, 0};
+  const std::pair<SyncAnswer, FourCharCode> cases[] = {{SyncAnswer::kThis, CARDSYNC_ADD},
+                                                       {SyncAnswer::kAll, CARDSYNC_ALL},
+                                                       {SyncAnswer::kNone, CARDSYNC_NONE},
+                                                       {SyncAnswer::kSkip, CARDSYNC_CANCEL}};
+  for (const auto& [answer, decision] : cases) {
+    Alerts().answers["SyAC"] = SYNC_AnswerButton(FCC("SyAC"), answer);
+    EXPECT_EQ(SYNC_DecideAccount(CARDSYNC_ADD, nullptr, 0, nullptr, -1, "", "bravo",
+                                 reinterpret_cast<uintptr_t>(&smart)),
+              decision)
+        << CodeText(decision);
+  }
+  EXPECT_EQ(Alerts().Names(), "SyAC SyAC SyAC SyAC");
+  EXPECT_EQ(SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kAll), SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kThis));
+  EXPECT_NE(SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kNone), SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kThis));
+  EXPECT_EQ(SYNC_AnswerButton(FCC("Sync"), SyncAnswer::kAll), -1) << "a result is not a question";
+}
+
 }  // namespace
 }  // namespace synctest

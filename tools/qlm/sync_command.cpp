@@ -12,6 +12,7 @@
 #include "file/fileio.h"
 #include "session.h"
 #include "sync/sync.h"
+#include "sync/syncanswer.h"
 #include "sync/syncid.h"
 #include "text_out.h"
 
@@ -25,19 +26,15 @@ struct SyncArguments {
   bool force = false;
 };
 
-// The button of each question, by answer: the record prompts have Import
-// (or Replace), All, None and Skip; the import prompt Import and Skip.
-struct Buttons {
-  int32_t record;
-  int32_t import;
-};
-const std::map<std::string, Buttons> kAnswers = {
-    {"import", {0, 0}}, {"all", {1, 0}}, {"none", {2, 1}}, {"skip", {3, 1}}};
+const std::map<std::string, SyncAnswer> kAnswers = {{"import", SyncAnswer::kThis},
+                                                    {"all", SyncAnswer::kAll},
+                                                    {"none", SyncAnswer::kNone},
+                                                    {"skip", SyncAnswer::kSkip}};
 const std::map<std::string, int16_t> kModes = {
     {"accept", SYNC_ACCEPT_ALL}, {"smart", SYNC_SMART}, {"reject", SYNC_REJECT_ALL}};
 
 struct Presenter {
-  Buttons buttons{3, 1};
+  SyncAnswer answer = SyncAnswer::kSkip;
   bool unreachable = false;
 };
 
@@ -59,9 +56,8 @@ int32_t AnswerSyncAlert(const ResAlert& alert) {
     presenter.unreachable = presenter.unreachable || alert.name == FCC("SyMT");
     return 0;
   }
-  int32_t button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
-  if (IsOneOf(alert.name, {FCC("SyAC"), FCC("SyAH"), FCC("SyUC")})) button = presenter.buttons.record;
-  if (alert.name == FCC("SynI")) button = presenter.buttons.import;
+  int32_t button = SYNC_AnswerButton(alert.name, presenter.answer);
+  if (button < 0) button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
   QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
                button);
   return button;
