@@ -167,4 +167,10 @@ int16_t SYNC_RunRequest(const SyncOptions& request) { return RunManual(request, 
 
 int16_t SYNC_RunAfterDialog() { return RunManual(SYNC_ManualRequest(), &APP_Prefs().syncTarget); }
 
+SyncResultAlert SYNC_ResultAlertOf(FourCharCode alert) {
+  if (alert == FCC("SyMT")) return SyncResultAlert::kNoTarget;
+  if (alert == FCC("Sync") || alert == FCC("Syn0") || alert == FCC("Syn1")) return SyncResultAlert::kDone;
+  return SyncResultAlert::kNone;
+}
+
 void SYNC_ProgressBoxSet(const SyncProgressBox* box) { g_progressBox = box; }

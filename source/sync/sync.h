@@ -54,6 +54,12 @@ int16_t SYNC_RunRequest(const SyncOptions& request);
 // list took as syncTarget.
 int16_t SYNC_RunAfterDialog();
 
+// What an alert a sync shows tells: not a result (a question, or not the
+// sync's), the result of a sync that ran ('Sync', 'Syn0', 'Syn1'), or that
+// the target could not be reached ('SyMT').
+enum class SyncResultAlert : uint8_t { kNone, kDone, kNoTarget };
+SyncResultAlert SYNC_ResultAlertOf(FourCharCode alert);
+
 // The progress box a sync shows (for the manual sync and the one at
 // start); the forms runtime provides it. Without one none is shown.
 struct SyncProgressBox {

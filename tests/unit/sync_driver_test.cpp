@@ -434,5 +434,31 @@ TEST_F(SyncDriverTest, EachNamedAnswerGivesItsDecision) {
   EXPECT_EQ(SYNC_AnswerButton(FCC("Sync"), SyncAnswer::kAll), -1) << "a result is not a question";
 }
 
+// Of the alerts a sync shows, its questions tell no result, its last alert
+// does, and a missing card says that the target was not reached.
+FourCharCode CodeOf(const std::string& name) {
+  char code[5] = {};
+  name.copy(code, 4);
+  return FCC(code);
+}
+
+TEST_F(SyncDriverTest, TheResultAlertsAreToldFromTheQuestions) {
+  AlphaSynced();
+  Use("bravo");
+  AddAccount("Cafe");
+  Alerts().shown.clear();
+  EXPECT_EQ(Sync(), 0);
+  ASSERT_GT(Alerts().shown.size(), 1u);
+  for (size_t at = 0; at + 1 < Alerts().shown.size(); ++at) {
+    EXPECT_EQ(SYNC_ResultAlertOf(CodeOf(Alerts().shown[at].name)), SyncResultAlert::kNone) << at;
+  }
+  EXPECT_EQ(SYNC_ResultAlertOf(CodeOf(Alerts().shown.back().name)), SyncResultAlert::kDone);
+  fs::remove_all(Card());
+  Alerts().shown.clear();
+  EXPECT_EQ(Sync(), -1);
+  ASSERT_EQ(Alerts().shown.size(), 1u);
+  EXPECT_EQ(SYNC_ResultAlertOf(CodeOf(Alerts().shown[0].name)), SyncResultAlert::kNoTarget);
+}
+
 }  // namespace
 }  // namespace synctest

@@ -1,6 +1,5 @@
 #include "sync_command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -43,17 +42,14 @@ Presenter& ThePresenter() {
   return presenter;
 }
 
-bool IsOneOf(FourCharCode name, std::initializer_list<FourCharCode> codes) {
-  return std::find(codes.begin(), codes.end(), name) != codes.end();
-}
-
 // The results go to standard output, the questions with their answers to
 // standard error.
 int32_t AnswerSyncAlert(const ResAlert& alert) {
   Presenter& presenter = ThePresenter();
-  if (IsOneOf(alert.name, {FCC("Sync"), FCC("Syn0"), FCC("Syn1"), FCC("SyMT")})) {
+  const SyncResultAlert result = SYNC_ResultAlertOf(alert.name);
+  if (result != SyncResultAlert::kNone) {
     QlmPrintf(stdout, "%s\n", alert.message);
-    presenter.unreachable = presenter.unreachable || alert.name == FCC("SyMT");
+    presenter.unreachable = presenter.unreachable || result == SyncResultAlert::kNoTarget;
     return 0;
   }
   int32_t button = SYNC_AnswerButton(alert.name, presenter.answer);
