@@ -40,8 +40,8 @@ const char* CategoryName(uint8_t category) {
 int ListCommand(const AccountArguments& args) {
   const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
-  QlmPrintf(stdout, "%5s %10s %-31s %-20s %10s %10s %8s %8s %8s\n", "index", "ID", "name", "category", "rate", "dist rate",
-              "min task", "min bill", "rounding");
+  QlmPrintf(stdout, "%5s %10s %-31s %-20s %10s %10s %8s %8s %8s\n", "index", "ID", "name", "category", "rate",
+            "dist rate", "min task", "min bill", "rounding");
   const int32_t count = ACCT_Count();
   for (int32_t index = 0; index < count; ++index) {
     uint32_t id = 0;
@@ -53,7 +53,7 @@ int ListCommand(const AccountArguments& args) {
       return QlmFail(QLM_EXIT_DAMAGED, "account " + std::to_string(index) + " cannot be read");
     }
     QlmPrintf(stdout, "%5d %10u %-31s %-20s %10s %10s %8d %8d %8d\n", index, id, name, CategoryName(category),
-                NumberText(rate).c_str(), NumberText(distanceRate).c_str(), minTask, minBill, rounding);
+              NumberText(rate).c_str(), NumberText(distanceRate).c_str(), minTask, minBill, rounding);
   }
   return QLM_EXIT_OK;
 }

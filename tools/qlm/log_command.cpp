@@ -125,8 +125,8 @@ void PrintEntry(FileRef* log, int32_t index, bool running) {
   char expense[32] = "";
   NUM_Format(&entry.expense, expense, sizeof expense);
   QlmPrintf(stdout, "%5d %s %-31s %10s %6d %-4s %s%s\n", index, MomentText(entry.startTime).c_str(),
-              AccountText(entry.accountId).c_str(), expense, entry.distance, CodeText(entry.code).c_str(), note,
-              running ? " [running]" : "");
+            AccountText(entry.accountId).c_str(), expense, entry.distance, CodeText(entry.code).c_str(), note,
+            running ? " [running]" : "");
 }
 
 int ListCommand(const LogArguments& args) {
@@ -139,7 +139,8 @@ int ListCommand(const LogArguments& args) {
   const int32_t count = DB_NumRecords(log);
   uint32_t lastAccount = LOG_STOP;
   LOG_ReadTimes(log, count - 1, nullptr, &lastAccount);
-  QlmPrintf(stdout, "%5s %-19s %-31s %10s %6s %-4s %s\n", "index", "start", "account", "expense", "dist", "code", "note");
+  QlmPrintf(stdout, "%5s %-19s %-31s %10s %6s %-4s %s\n", "index", "start", "account", "expense", "dist", "code",
+            "note");
   for (int32_t index = midnight == 0 ? 0 : LOG_UpperBound(log, midnight - 1); index < count; ++index) {
     TimeSecs start = 0;
     if (LOG_ReadTimes(log, index, &start, nullptr) == 0 && start > midnight + TIME_SECONDS_PER_DAY - 1) break;
@@ -157,7 +158,7 @@ int TotalsCommand(const LogArguments& args) {
   uint32_t day = 0, week = 0, month = 0;
   LOG_Totals(midnight + TIME_SECONDS_PER_DAY - 1, &day, &week, &month);
   QlmPrintf(stdout, "Day: %s\nWeek: %s\nMon: %s\n", HoursText(day).c_str(), HoursText(week).c_str(),
-              HoursText(month).c_str());
+            HoursText(month).c_str());
   return QLM_EXIT_OK;
 }
 

@@ -62,7 +62,9 @@ int ChooseFilters(const ReportArguments& args, ReportRequest* request) {
   }
   if (!args.account.empty()) {
     const int32_t index = QlmAccountIndex(args.account);
-    if (index >= 0) ACCT_Read(index, &request->accountId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (index >= 0) {
+      ACCT_Read(index, &request->accountId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
     if (request->accountId == 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + QlmShown(args.account) + "'");
   }
   return QLM_EXIT_OK;
@@ -89,7 +91,7 @@ void PrintChart(std::FILE* out, const ReportContext& report) {
   const bool perDay = IsPerDay(report.kind);
   for (int16_t series = 0; series < chart.seriesCount; ++series) {
     QlmPrintf(out, "series %d key %s items %d\n", series, KeyText(chart.seriesKeys[series], false).c_str(),
-                 chart.itemCounts[series]);
+              chart.itemCounts[series]);
     for (int16_t item = 0; item < chart.itemCounts[series]; ++item) {
       char value[kNumberTextSize];
       NUM_Format(&chart.values[series][item], value, sizeof value);

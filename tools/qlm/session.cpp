@@ -32,7 +32,7 @@ int32_t TableAnswer(const ResAlert& alert) {
 int32_t AnswerAlert(const ResAlert& alert) {
   const int32_t button = g_answerQuestions ? QuestionAnswer(alert) : TableAnswer(alert);
   QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
-               button);
+            button);
   return button;
 }
 

@@ -55,7 +55,7 @@ int32_t AnswerSyncAlert(const ResAlert& alert) {
   int32_t button = SYNC_AnswerButton(alert.name, presenter.answer);
   if (button < 0) button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
   QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
-               button);
+            button);
   return button;
 }
 
