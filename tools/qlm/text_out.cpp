@@ -25,10 +25,17 @@ bool LocaleIsUtf8() {
 // The length of the UTF-8 sequence a lead byte starts, its payload bits in
 // *point; 0 for a byte that starts none.
 int SequenceStart(uint8_t lead, uint32_t* point) {
-  if (lead < 0x80) return *point = lead, 1;
-  if ((lead & 0xE0) == 0xC0) return *point = lead & 0x1F, 2;
-  if ((lead & 0xF0) == 0xE0) return *point = lead & 0x0F, 3;
-  if ((lead & 0xF8) == 0xF0) return *point = lead & 0x07, 4;
+  struct Lead {
+    uint8_t mask, value;
+    int length;
+  };
+  constexpr Lead kLeads[] = {{0x80, 0x00, 1}, {0xE0, 0xC0, 2}, {0xF0, 0xE0, 3}, {0xF8, 0xF0, 4}};
+  for (const Lead& kind : kLeads) {
+    if ((lead & kind.mask) == kind.value) {
+      *point = lead & uint8_t(~kind.mask);
+      return kind.length;
+    }
+  }
   return 0;
 }
 
