@@ -647,6 +647,11 @@ int16_t FILE_VolumeCount() {
   return state ? state->volumeCount : 0;
 }
 
+VolumeIndex FILE_CardVolume() {
+  const int16_t count = FILE_VolumeCount();
+  return count > 0 ? VolumeIndex(count - 1) : FILE_NO_VOLUME;
+}
+
 uint32_t FILE_VolumeFlags(VolumeIndex volume) {
   FileState* state = FILE_StateFind();
   const FileVolume* entry = state ? FILE_VolumeEntry(*state, volume) : nullptr;

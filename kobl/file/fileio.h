@@ -69,6 +69,9 @@ ErrCode FILE_Init();
 void FILE_Shutdown();
 void FILE_ScanVolumes();
 int16_t FILE_VolumeCount();
+// The removable card's volume, the last one; FILE_NO_VOLUME while the layer
+// is not started.
+VolumeIndex FILE_CardVolume();
 uint32_t FILE_VolumeFlags(VolumeIndex volume);
 ErrCode FILE_VolumeSpace(VolumeIndex volume, int32_t* used, int32_t* free, int32_t* total);
 ErrCode FILE_VolumeDefaultLabel(VolumeIndex volume, char* out, uint16_t size);

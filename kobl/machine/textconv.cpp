@@ -53,6 +53,30 @@ WideChar STR_WidenChar(uint8_t c) {
   return c;
 }
 
+size_t STR_CharToUtf8(uint8_t c, char out[STR_UTF8_CHAR_MAX]) {
+  const WideChar point = STR_WidenChar(c);
+  if (point < 0x80) {
+    out[0] = char(point);
+    return 1;
+  }
+  if (point < 0x800) {
+    out[0] = char(0xC0 | (point >> 6));
+    out[1] = char(0x80 | (point & 0x3F));
+    return 2;
+  }
+  out[0] = char(0xE0 | (point >> 12));
+  out[1] = char(0x80 | ((point >> 6) & 0x3F));
+  out[2] = char(0x80 | (point & 0x3F));
+  return 3;
+}
+
+int16_t STR_CharFromCodePoint(uint32_t codePoint) {
+  if (codePoint == kEuroSign) return kEuroByte;
+  if (codePoint == kBullet) return kBulletByte;
+  if (codePoint > 0xFF || codePoint == kEuroByte || codePoint == kBulletByte) return -1;
+  return int16_t(codePoint);
+}
+
 uint8_t STR_NarrowChar(WideChar c) { return static_cast<uint8_t>(c & 0xFF); }
 
 int16_t STR_ToWide(void* buffer, uint32_t sizeInBytes) {

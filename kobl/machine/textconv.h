@@ -30,4 +30,13 @@ int16_t STR_ToNarrow(void* buffer, uint32_t sizeInBytes);
 const WideChar* STR_ToWideTemp(const char* text);
 const char* STR_ToNarrowTemp(const WideChar* text);
 
+// The UTF-8 form of one 8-bit character (its widened code point): 1 to 3
+// bytes in out, their count returned.
+constexpr size_t STR_UTF8_CHAR_MAX = 3;
+size_t STR_CharToUtf8(uint8_t c, char out[STR_UTF8_CHAR_MAX]);
+// The 8-bit character of a code point, the reverse of STR_WidenChar; -1 for
+// a code point the 8-bit text has no character for (0x80 and 0x95 among
+// them, whose bytes stand for the euro sign and the bullet).
+int16_t STR_CharFromCodePoint(uint32_t codePoint);
+
 size_t STR_WideLen(const WideChar* text);  // units before the 0 unit; 0 for null

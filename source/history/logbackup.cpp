@@ -108,3 +108,8 @@ int32_t LOG_PurgeOlderThan(uint16_t days) {
   RES_AlertArgs(FCC("aPrg"), Shown(purged));
   return purged;
 }
+
+int32_t LOG_PurgeAfterBackup(uint16_t days) {
+  if (!LOG_BackupBoth(nullptr, nullptr)) return LOG_PURGE_NOT_BACKED_UP;
+  return LOG_PurgeOlderThan(days);
+}

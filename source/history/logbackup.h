@@ -34,3 +34,9 @@ bool LOG_RestoreBackups();
 // The count of records purged, without that marker; 0 also when the log
 // cannot be opened or the deletion failed (the log is then as it was).
 int32_t LOG_PurgeOlderThan(uint16_t days);
+
+// The purge the user asks for: LOG_BackupBoth first, so that a restore
+// brings back what goes; without that backup nothing is purged and
+// LOG_PURGE_NOT_BACKED_UP is returned, else LOG_PurgeOlderThan's count.
+constexpr int32_t LOG_PURGE_NOT_BACKED_UP = -1;
+int32_t LOG_PurgeAfterBackup(uint16_t days);

@@ -130,11 +130,24 @@ void REPORT_Progress(ReportContext* report, ReportProgressStep step, int32_t tot
   }
 }
 
+ReportRequest REPORT_SavedRequest(ReportKind kind, TimeSecs from, TimeSecs to) {
+  const AppPrefs& prefs = APP_Prefs();
+  return ReportRequest{kind, from, to, prefs.reportCategory, prefs.reportAccount};
+}
+
 int16_t REPORT_Generate(ReportKind kind, TimeSecs from, TimeSecs to) {
+  return REPORT_GenerateRequest(REPORT_SavedRequest(kind, from, to));
+}
+
+int16_t REPORT_GenerateRequest(const ReportRequest& request) {
+  const ReportKind kind = request.kind;
+  const TimeSecs from = request.from, to = request.to;
   ReportContext* report = &g_report;
   REPORT_ChartFree(report);
   FILE_Delete(REPORT_WORK_VOLUME, REPORT_WORK_FOLDER, REPORT_WORK_FILE);
   *report = ReportContext{};
+  report->filterCategory = request.category;
+  report->filterAccount = request.accountId;
   FileRef* log = nullptr;
   if (LOG_Open(&log) != 0) return REPORT_LOG_UNREADABLE;
   FileRef* file = nullptr;

@@ -187,6 +187,8 @@ struct ReportContext {
   ReportStrings strings;
   char currencyPrefix[REPORT_TEXT_SIZE];
   ReportOut out;
+  int16_t filterCategory;  // the request's: APP_ALL_CATEGORIES or a category
+  uint32_t filterAccount;  // the request's: only this account; 0 for all
 };
 
 // What the last step of REPORT_Make shows.
@@ -205,14 +207,29 @@ ReportContext* REPORT_Context();
 // what was shown (kNothing when REPORT_Generate made no report).
 ReportShown REPORT_Make(ReportKind kind, TimeSecs from, TimeSecs to);
 
+// What a report is asked for: its kind, its days (only their dates count)
+// and its filters. The report dialog fills it from the preferences it shows
+// (REPORT_SavedRequest) and the user's choices; storing those is the
+// dialog's.
+struct ReportRequest {
+  ReportKind kind;
+  TimeSecs from, to;
+  int16_t category;    // APP_ALL_CATEGORIES or a category
+  uint32_t accountId;  // only this account (it wins over the category); 0 for all
+};
+// The request with the filters the preferences hold (reportCategory,
+// reportAccount).
+ReportRequest REPORT_SavedRequest(ReportKind kind, TimeSecs from, TimeSecs to);
+
 // Everything of a report that needs no screen: deletes the old work file,
 // clears the context, writes the new work file pass by pass (or collects
-// the chart series) and closes it again. The report filters are those of
-// the preferences (reportCategory, reportAccount). 0, or
+// the chart series) and closes it again, with the request's filters. 0, or
 // REPORT_NO_WORK_FILE or REPORT_LOG_UNREADABLE: nothing is written then,
 // and no work file is left, since an empty report over a log that cannot
 // be read would pass for days without work. The chart series stay in the
 // context until REPORT_ChartFree.
+int16_t REPORT_GenerateRequest(const ReportRequest& request);
+// REPORT_GenerateRequest of REPORT_SavedRequest.
 int16_t REPORT_Generate(ReportKind kind, TimeSecs from, TimeSecs to);
 
 // The last step of a report: which screen shows it. The viewer, the chart

@@ -163,9 +163,9 @@ void AddToAccount(ReportAccount* account, TimeSecs start, TimeSecs end, const De
 }  // namespace
 
 bool REPORT_IntervalPasses(uint32_t accountId, uint8_t category) {
-  const AppPrefs& prefs = APP_Prefs();
-  if (prefs.reportAccount != 0) return accountId == prefs.reportAccount;
-  return prefs.reportCategory < 0 || prefs.reportCategory == category;
+  const ReportContext& report = *REPORT_Context();
+  if (report.filterAccount != 0) return accountId == report.filterAccount;
+  return report.filterCategory < 0 || report.filterCategory == category;
 }
 
 void REPORT_EntryText(TimeSecs start, TimeSecs end, uint32_t accountId, const DecimalNumber* expense,

@@ -10,7 +10,7 @@
 // lists nothing.
 void REPORT_ListingPass(ReportContext* report);
 
-// Whether the interval filter of the preferences lets an interval of this
+// Whether the filter of the report being made lets an interval of this
 // account through: the account filter when it is set, else the category
 // filter (category of the account), else every interval.
 bool REPORT_IntervalPasses(uint32_t accountId, uint8_t category);

@@ -131,6 +131,20 @@ int16_t RunSync(int16_t kind, const SyncOptions& options, const char* targetText
   return counts.Changed() ? 0 : -1;
 }
 
+// The manual sync on the target the list holds for the request's, which
+// goes to *chosen too when given.
+int16_t RunManual(SyncOptions options, int16_t* chosen) {
+  SyncTargetList targets;
+  SYNC_TargetListFill(&targets, options.target);
+  const char* targetText = SYNC_TargetText(&targets);
+  // Both backups come from one moment. A device without both databases
+  // has nothing to back up and still syncs.
+  APP_BackupMakeBoth();
+  if (targetText[0] != '\0') options.target = SYNC_TargetNumber(targetText);
+  if (chosen) *chosen = options.target;
+  return RunSync(SYNC_MANUAL, options, targetText);
+}
+
 }  // namespace
 
 int16_t SYNC_Run(int16_t kind) {
@@ -144,17 +158,19 @@ int16_t SYNC_Run(int16_t kind) {
   return RunSync(kind, options, SYNC_TargetText(&targets));
 }
 
-int16_t SYNC_RunAfterDialog() {
-  AppPrefs& prefs = APP_Prefs();
-  SyncTargetList targets;
-  SYNC_TargetListFill(&targets, prefs.syncTarget);
-  const char* targetText = SYNC_TargetText(&targets);
-  // Both backups come from one moment. A device without both databases
-  // has nothing to back up and still syncs.
-  APP_BackupMakeBoth();
-  if (targetText[0] != '\0') prefs.syncTarget = SYNC_TargetNumber(targetText);
-  const SyncOptions options{prefs.syncTarget, prefs.syncMode, prefs.syncForce};
-  return RunSync(SYNC_MANUAL, options, targetText);
+SyncOptions SYNC_ManualRequest() {
+  const AppPrefs& prefs = APP_Prefs();
+  return SyncOptions{prefs.syncTarget, prefs.syncMode, prefs.syncForce};
+}
+
+int16_t SYNC_RunRequest(const SyncOptions& request) { return RunManual(request, nullptr); }
+
+int16_t SYNC_RunAfterDialog() { return RunManual(SYNC_ManualRequest(), &APP_Prefs().syncTarget); }
+
+SyncResultAlert SYNC_ResultAlertOf(FourCharCode alert) {
+  if (alert == FCC("SyMT")) return SyncResultAlert::kNoTarget;
+  if (alert == FCC("Sync") || alert == FCC("Syn0") || alert == FCC("Syn1")) return SyncResultAlert::kDone;
+  return SyncResultAlert::kNone;
 }
 
 void SYNC_ProgressBoxSet(const SyncProgressBox* box) { g_progressBox = box; }

@@ -41,10 +41,24 @@ constexpr char SYNC_TIME_DATABASE[] = "Quillometer_SyncTime";
 // with the forms runtime); the automatic kinds use the automatic settings
 // and show no dialog.
 int16_t SYNC_Run(int16_t kind);
-// The manual sync from the confirmation of its dialog on: backs up the
-// current identity's accounts and log, takes syncTarget from the target
-// list and syncs with the manual settings.
+// What the manual sync's dialog opens with: the saved manual settings. The
+// dialog (or qlm) changes what the user chooses and hands the request to
+// SYNC_RunRequest; storing the choices in the preferences is the dialog's.
+SyncOptions SYNC_ManualRequest();
+// The manual sync from the confirmation of its dialog on, with the
+// request's settings: backs up the current identity's accounts and log,
+// takes the target the target list holds for the request's (the desktop for
+// target 0) and syncs. Returns as SYNC_Run.
+int16_t SYNC_RunRequest(const SyncOptions& request);
+// SYNC_RunRequest with the saved manual settings, keeping the target the
+// list took as syncTarget.
 int16_t SYNC_RunAfterDialog();
+
+// What an alert a sync shows tells: not a result (a question, or not the
+// sync's), the result of a sync that ran ('Sync', 'Syn0', 'Syn1'), or that
+// the target could not be reached ('SyMT').
+enum class SyncResultAlert : uint8_t { kNone, kDone, kNoTarget };
+SyncResultAlert SYNC_ResultAlertOf(FourCharCode alert);
 
 // The progress box a sync shows (for the manual sync and the one at
 // start); the forms runtime provides it. Without one none is shown.

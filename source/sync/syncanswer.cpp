@@ -21,8 +21,8 @@ constexpr int32_t kAccountIdAt = 32;
 constexpr int32_t kAccountIdEnd = kAccountIdAt + 4;
 constexpr int32_t kStartTimeSize = 4;
 
-enum : int32_t { kButtonDo = 0, kButtonAll = 1, kButtonNone = 2 };  // then Skip
-enum : int32_t { kButtonImport = 0 };
+enum : int32_t { kButtonDo = 0, kButtonAll = 1, kButtonNone = 2, kButtonSkip = 3 };
+enum : int32_t { kButtonImport = 0, kButtonImportSkip = 1 };
 
 // Reads at most `length` bytes from the start of the record; the bytes read.
 int32_t ReadStart(FileRef* database, int32_t index, uint8_t* bytes, int32_t length) {
@@ -60,6 +60,10 @@ FourCharCode Prompt(FourCharCode alert, FourCharCode code, const char* text, con
     default:
       return CARDSYNC_CANCEL;
   }
+}
+
+bool IsRecordQuestion(FourCharCode alert) {
+  return alert == FCC("SyAC") || alert == FCC("SyAH") || alert == FCC("SyUC");
 }
 
 // What the modes decide without asking; 0 when the question is the
@@ -142,6 +146,18 @@ int16_t SYNC_ImportPrompt(VolumeIndex volume, const char*, const char* fileName,
         return 0;
       }
     }
+  }
+  return -1;
+}
+
+int32_t SYNC_AnswerButton(FourCharCode alert, SyncAnswer answer) {
+  if (IsRecordQuestion(alert)) {
+    constexpr int32_t kRecordButtons[] = {kButtonDo, kButtonAll, kButtonNone, kButtonSkip};
+    return kRecordButtons[size_t(answer)];
+  }
+  if (alert == FCC("SynI")) {
+    const bool imports = answer == SyncAnswer::kThis || answer == SyncAnswer::kAll;
+    return imports ? kButtonImport : kButtonImportSkip;
   }
   return -1;
 }

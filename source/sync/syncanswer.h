@@ -22,6 +22,15 @@ FourCharCode SYNC_DecideAccount(FourCharCode code, FileRef* database, int32_t in
 FourCharCode SYNC_DecideLog(FourCharCode code, FileRef* database, int32_t index, FileRef* otherDatabase,
                             int32_t otherIndex, const char* displayName, const char* userName, uintptr_t data);
 
+// The answers to the sync's questions by name, for whoever answers them in
+// the user's place: this record (Import, or Replace; the import prompt's
+// Import), all of them, none of them, or skip this one (the import prompt's
+// Skip, which also answers none).
+enum class SyncAnswer : uint8_t { kThis, kAll, kNone, kSkip };
+// The button of alert `alert` that gives the answer; -1 when the alert is
+// not one of the sync's questions ('SyAC', 'SyAH', 'SyUC', 'SynI').
+int32_t SYNC_AnswerButton(FourCharCode alert, SyncAnswer answer);
+
 // The account matcher (CardSyncMatchFn): 1 when both records exist and
 // carry the same accountId, else 0. Tells what it compares on 'REPO'.
 int32_t SYNC_SameAccount(FileRef* database, FileRef* otherDatabase, int32_t index, int32_t otherIndex, uintptr_t data);

@@ -122,10 +122,10 @@ void SYNC_TargetListFill(SyncTargetList* out, int16_t target) {
   } else {
     STR_Format(out->items[0], SYNC_TARGET_TEXT_SIZE - 1, "Desktop\n%hd", SYNC_TARGET_DESKTOP);
   }
-  const auto last = VolumeIndex(FILE_VolumeCount() - 1);
+  const VolumeIndex card = FILE_CardVolume();
   char label[SYNC_TARGET_TEXT_SIZE] = "";
-  FILE_VolumeLabel(last, label, kTargetLabelSize);
-  STR_Format(out->items[1], SYNC_TARGET_TEXT_SIZE - 1, "%s\n%hd", label, last);
+  FILE_VolumeLabel(card, label, kTargetLabelSize);
+  STR_Format(out->items[1], SYNC_TARGET_TEXT_SIZE - 1, "%s\n%hd", label, card);
   const int16_t wanted = target == 0 ? SYNC_TARGET_DESKTOP : target;
   out->selected = -1;
   for (int16_t item = 0; item < SYNC_TARGET_ITEMS; ++item) {

@@ -96,9 +96,9 @@ plant() {
   readable "$what"
 }
 
-expect=1 plant "the sync root, a link" "" link decoy
-expect=1 plant "my folder, a link" "$bravo" link decoy
-expect=1 plant "my folder, a link to my data folder" "$bravo" link "$data"
+expect=4 plant "the sync root, a link" "" link decoy
+expect=4 plant "my folder, a link" "$bravo" link decoy
+expect=4 plant "my folder, a link to my data folder" "$bravo" link "$data"
 grep -qF "Cannot sync to requested target." "$work/out" || fail "an unusable own folder is not reported"
 plant "my copies of alpha's files, a link to my data folder" "$bravo/$alpha" link "$data"
 plant "my archive, a link" "$bravo/ARCHIVE" link decoy

@@ -62,9 +62,9 @@ expect_status 0 --identity 1 account list
 expect_rows 2
 
 # Refused adds change nothing.
-expect_status 1 account add Delta --category Travel
+expect_status 3 account add Delta --category Travel
 grep -q "no category 'Travel'" "$work/err" || fail "unknown category: $(cat "$work/err")"
-expect_status 1 account add Delta --category 16
+expect_status 3 account add Delta --category 16
 expect_status 0 account list
 expect_rows 2
 

@@ -121,7 +121,7 @@ run 0 report --kind 14 --from 2026-03-02 --to 2026-03-05 --png "$work/share.png"
 B. Bravo" ] || fail "legend in --out: $(cat "$work/legend.txt")"
 
 # A range without data: the alert's text, exit 1, no file.
-run 1 report --kind 19 --from 2026-04-01 --to 2026-04-02 --png "$work/empty.png"
+run 3 report --kind 19 --from 2026-04-01 --to 2026-04-02 --png "$work/empty.png"
 expect_err "There is no data in the specified time range to chart."
 [ -e "$work/empty.png" ] && fail "a picture of nothing was written"
 

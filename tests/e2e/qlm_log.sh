@@ -63,9 +63,9 @@ Mon: 34:29"
 # --no likewise. --yes logs one second after the last entry: in the minute
 # of that stop, which the change then takes the place of.
 before=$(day_rows "2026-03-04 05:00" 2026-03-04)
-at "2026-03-04 04:00" 1 tap Beta
+at "2026-03-04 04:00" 3 tap Beta
 expect_err "Confirmation: The last activity log entry occurs in the future."
-at "2026-03-04 04:00" 1 tap Beta --no
+at "2026-03-04 04:00" 3 tap Beta --no
 [ "$(day_rows "2026-03-04 05:00" 2026-03-04)" = "$before" ] || fail "a declined tap changed the log"
 at "2026-03-04 04:00" 0 tap Beta --yes;  expect_out "2026-03-04 04:30:00 Beta"
 at "2026-03-04 05:00" 2 tap Gamma
@@ -121,7 +121,7 @@ at "2026-03-04 06:02" 0 restore
 at "2026-03-04 06:03" 0 --identity 2 account add Gamma
 at "2026-03-04 06:03" 0 --identity 2 tap Gamma
 [ -f "$folder/Quillometer_B_History.PDB" ] || fail "identity 2 has no log of its own"
-at "2026-03-04 06:03" 1 --identity 2 restore
+at "2026-03-04 06:03" 4 --identity 2 restore
 expect_err "Restore Failed: Backup file locked or missing"
 at "2026-03-04 06:03" 2 log 2026-02-30
 echo "qlm_log: ok"

@@ -47,9 +47,9 @@ done
 # text, a folder it may not write (as nobody when root, who may write
 # anywhere).
 touch "$work/a-file"
-on "$work/a-file" 1 account list
+on "$work/a-file" 3 account list
 expect_err "qlm: the data folder '$work/a-file' cannot be used: $work/a-file is not a folder"
-on "$work/Ωmega" 1 account add Alpha
+on "$work/Ωmega" 3 account add Alpha
 expect_err "its name has characters that the program's 8-bit text (Latin-1) cannot hold"
 [ ! -e "$work/Ωmega" ] || fail "the refused folder was made"
 chmod 755 "$work"
@@ -59,7 +59,7 @@ as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 got=0
 "${as_user[@]}" "$qlm" --data "$work/read-only" account add Alpha >"$work/out" 2>"$work/err" || got=$?
-[ "$got" = 1 ] || fail "a read-only data folder: status $got: $(cat "$work/err")"
+[ "$got" = 3 ] || fail "a read-only data folder: status $got: $(cat "$work/err")"
 expect_err "$work/read-only cannot be written"
 
 run 0 account add Alpha
@@ -128,7 +128,7 @@ perl -MPalm::PDB -MPalm::Raw -e '
   $pdb->Write($path);
 ' "$full/quillometer/Quillometer_History.PDB" "$first" "$alpha"
 cp "$full/quillometer/Quillometer_History.PDB" "$work/log.full"
-on "$full" 1 --now "2026-03-02 09:00" tap Alpha
+on "$full" 3 --now "2026-03-02 09:00" tap Alpha
 expect_err "nothing was logged: the log is full (65535 records); purge old ones to make room"
 expect_err "alert 'hFul' Log Full: The log holds 65535 entries, as many as it can."
 cmp -s "$full/quillometer/Quillometer_History.PDB" "$work/log.full" || fail "the full log was changed"

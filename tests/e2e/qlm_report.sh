@@ -4,7 +4,7 @@
 # line feeds, an expense, a distance, a code, a running activity), then the
 # comma-separated data read back field for field by Python's csv module,
 # the full report's billing summary, a chart's series, the filters, --out
-# and the refusals.
+# (in UTF-8, or the program's Latin-1 with --latin1) and the refusals.
 # Arguments: the program (qlm lies beside it) and the window helper (unused).
 set -euo pipefail
 
@@ -14,11 +14,12 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "qlm_report: $*" >&2; exit 1; }
 folder="$work/data/quillometer"
 
-# run STATUS ARGS...: qlm on the data folder with a 24-hour clock, ending so.
+# run STATUS ARGS...: qlm on the data folder with a 24-hour clock, ending so,
+# its text in UTF-8.
 run() {
   local want=$1; shift
   local got=0
-  "$qlm" --data "$work/data" --clock 24 --now "2026-03-06 12:00" "$@" >"$work/out" 2>"$work/err" || got=$?
+  LC_ALL=C.UTF-8 "$qlm" --data "$work/data" --clock 24 --now "2026-03-06 12:00" "$@" >"$work/out" 2>"$work/err" || got=$?
   [ "$got" = "$want" ] || fail "qlm $* ended with $got, not $want: $(cat "$work/err")"
 }
 expect_err() { grep -qF -- "$1" "$work/err" || fail "no '$1' in: $(cat "$work/err")"; }
@@ -64,7 +65,7 @@ EOF
 run 0 report --kind 2 --from 2026-03-02 --to 2026-03-03
 python3 - "$work/out" <<'EOF' || fail "the CSV does not read back: $(cat "$work/out")"
 import csv, sys
-with open(sys.argv[1], newline="", encoding="latin-1") as source:
+with open(sys.argv[1], newline="", encoding="utf-8") as source:
     rows = list(csv.reader(source))
 expected = [
     ["Date", "Account", "Category", "Hours", "Start", "End", "Expense", "Distance", "Code", "Note"],
@@ -86,7 +87,7 @@ EOF
 run 0 report --kind 0 --from 2026-03-02 --to 2026-03-03
 python3 - "$work/out" <<'EOF' || fail "the full report: $(cat -A "$work/out")"
 import sys
-text = open(sys.argv[1], "rb").read().decode("latin-1")
+text = open(sys.argv[1], "rb").read().decode("utf-8")
 nbsp = "\xa0\xa0"
 for piece in [
     "Mar 2, 2026:\n\tAlpha [ Category A ]\n\t\t" + nbsp + "1:10 (09:00 - 10:10)\n\t\t\tExpense:\t$12.34\n",
@@ -106,6 +107,14 @@ run 0 report --kind 0 --from 2026-03-02 --to 2026-03-03 --out "$work/report.txt"
 [ -s "$work/out" ] && fail "--out also wrote to standard output"
 run 0 report --kind 0 --from 2026-03-02 --to 2026-03-03
 cmp -s "$work/out" "$work/report.txt" || fail "--out differs from standard output"
+# --latin1 writes the work file's own bytes, the same text in Latin-1.
+run 0 --latin1 report --kind 0 --from 2026-03-02 --to 2026-03-03 --out "$work/report.latin1"
+python3 - "$work/report.txt" "$work/report.latin1" <<'EOF' || fail "--latin1 is not the same text in Latin-1"
+import sys
+utf8, latin1 = (open(path, "rb").read() for path in sys.argv[1:])
+if b"\xa0" not in latin1 or utf8.decode("utf-8") != latin1.decode("latin-1"):
+    sys.exit(1)
+EOF
 run 0 report --kind 1 --from 2026-03-02 --to 2026-03-03 --account 'bravo "b", inc'
 grep -qF "Bravo \"B\", Inc - 100%" "$work/out" || fail "account filter: $(cat "$work/out")"
 grep -qF "Alpha" "$work/out" && fail "the account filter let Alpha through"

@@ -73,7 +73,7 @@ on charlie "2026-03-04 10:00" 0 sync --target card --mode accept --force
 # No card, and the card named after the subcommand.
 got=0
 "$qlm" --data "$work/alpha" sync --target card >"$work/out" 2>"$work/err" || got=$?
-[ "$got" = 1 ] || fail "a sync without the card ended with $got"
+[ "$got" = 4 ] || fail "a sync without the card ended with $got"
 expect_out "Cannot sync to requested target."
 got=0
 "$qlm" --data "$work/alpha" --now "2026-03-02 16:00" sync --card "$card" --target card >"$work/out" 2>"$work/err" ||

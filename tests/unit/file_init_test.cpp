@@ -78,8 +78,10 @@ TEST_F(FileInit, FurtherStartsOnlyCountUses) {
   EXPECT_EQ(FILE_Init(), ERR_NONE);
   FILE_Shutdown();
   EXPECT_EQ(FILE_VolumeCount(), 3);
+  EXPECT_EQ(FILE_CardVolume(), 2);
   FILE_Shutdown();
   EXPECT_EQ(FILE_VolumeCount(), 0);
+  EXPECT_EQ(FILE_CardVolume(), FILE_NO_VOLUME);
   EXPECT_EQ(SYS_Broadcast(FCC("EJCT"), 0, 0), ERR_CORE_UNHANDLED) << "the card listener is gone";
 }
 

@@ -169,6 +169,28 @@ TEST_F(LogBackupTest, APurgeThatCannotBeWrittenPurgesNothing) {
   EXPECT_EQ(Read(), records);
 }
 
+// The user's purge backs up first: a restore brings the purged records
+// back, and a backup that cannot be written purges nothing.
+TEST_F(LogBackupTest, APurgeAfterItsBackupCanBeUndone) {
+  const std::vector<Record> records = {{today_ - 200 * kDay, kAlpha}, {today_ - 100 * kDay, 0}, {today_, kAlpha}};
+  Write(records);
+  EXPECT_EQ(LOG_PurgeAfterBackup(90), 2);
+  EXPECT_EQ(Read(), (std::vector<Record>{{today_, kAlpha}}));
+  EXPECT_TRUE(LOG_RestoreBackups());
+  EXPECT_EQ(Read(), records);
+}
+
+TEST_F(LogBackupTest, APurgeWhoseBackupFailsPurgesNothing) {
+  std::vector<Record> records;
+  for (int64_t day = 200; day > 0; --day) records.push_back({TimeSecs(int64_t(today_) - day * kDay), kAlpha});
+  Write(records);
+  {
+    GrowthLimit limit(fs::file_size(ProgramFolder() / kLogFile) / 2);
+    EXPECT_EQ(LOG_PurgeAfterBackup(90), LOG_PURGE_NOT_BACKED_UP);
+  }
+  EXPECT_EQ(Read(), records);
+}
+
 constexpr int64_t D = kDay;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogPurgeTest,

@@ -129,6 +129,20 @@ TEST_F(ReportFullTest, CategoryFilterLeavesTheOtherCategoriesOut) {
   EXPECT_EQ(report.find("ACTIVITY CODE"), std::string::npos);
 }
 
+// A request's filters are the report's; the saved ones are not looked at.
+TEST_F(ReportFullTest, ARequestFiltersByItsOwnFiltersNotTheSavedOnes) {
+  const std::string everyAccount = Generate(REPORT_SUMMARY);
+  APP_Prefs().reportCategory = 0;
+  ASSERT_EQ(REPORT_GenerateRequest({REPORT_SUMMARY, At(0, 0), At(12, 0), APP_ALL_CATEGORIES, bravo_}), 0);
+  const std::string requested = ReadFile(ProgramFolder() / REPORT_WORK_FILE);
+  APP_Prefs().reportCategory = APP_ALL_CATEGORIES;
+  APP_Prefs().reportAccount = bravo_;
+  EXPECT_TRUE(SameText(Generate(REPORT_SUMMARY), requested));
+  EXPECT_FALSE(SameText(everyAccount, requested));
+  ASSERT_EQ(REPORT_GenerateRequest({REPORT_SUMMARY, At(0, 0), At(12, 0), APP_ALL_CATEGORIES, 0}), 0);
+  EXPECT_TRUE(SameText(everyAccount, ReadFile(ProgramFolder() / REPORT_WORK_FILE)));
+}
+
 TEST_F(ReportFullTest, LetterSymbolTakesABlankAndOthersNone) {
   STR_CopyN(APP_Prefs().currencySymbol, "USD", sizeof APP_Prefs().currencySymbol);
   const std::string report = Generate(REPORT_FULL);

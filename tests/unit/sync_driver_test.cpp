@@ -412,5 +412,53 @@ TEST_F(SyncDriverTest, TheDecisionsFollowTheMode) {
       << "without options nothing is taken";
 }
 
+// Whoever answers in the user's place names the answer; its button gives
+// the decision of that name.
+TEST_F(SyncDriverTest, EachNamedAnswerGivesItsDecision) {
+  Use("alpha");
+  const SyncOptions smart{2, SYNC_SMART, 0};
+  const std::pair<SyncAnswer, FourCharCode> cases[] = {{SyncAnswer::kThis, CARDSYNC_ADD},
+                                                       {SyncAnswer::kAll, CARDSYNC_ALL},
+                                                       {SyncAnswer::kNone, CARDSYNC_NONE},
+                                                       {SyncAnswer::kSkip, CARDSYNC_CANCEL}};
+  for (const auto& [answer, decision] : cases) {
+    Alerts().answers["SyAC"] = SYNC_AnswerButton(FCC("SyAC"), answer);
+    EXPECT_EQ(SYNC_DecideAccount(CARDSYNC_ADD, nullptr, 0, nullptr, -1, "", "bravo",
+                                 reinterpret_cast<uintptr_t>(&smart)),
+              decision)
+        << CodeText(decision);
+  }
+  EXPECT_EQ(Alerts().Names(), "SyAC SyAC SyAC SyAC");
+  EXPECT_EQ(SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kAll), SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kThis));
+  EXPECT_NE(SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kNone), SYNC_AnswerButton(FCC("SynI"), SyncAnswer::kThis));
+  EXPECT_EQ(SYNC_AnswerButton(FCC("Sync"), SyncAnswer::kAll), -1) << "a result is not a question";
+}
+
+// Of the alerts a sync shows, its questions tell no result, its last alert
+// does, and a missing card says that the target was not reached.
+FourCharCode CodeOf(const std::string& name) {
+  char code[5] = {};
+  name.copy(code, 4);
+  return FCC(code);
+}
+
+TEST_F(SyncDriverTest, TheResultAlertsAreToldFromTheQuestions) {
+  AlphaSynced();
+  Use("bravo");
+  AddAccount("Cafe");
+  Alerts().shown.clear();
+  EXPECT_EQ(Sync(), 0);
+  ASSERT_GT(Alerts().shown.size(), 1u);
+  for (size_t at = 0; at + 1 < Alerts().shown.size(); ++at) {
+    EXPECT_EQ(SYNC_ResultAlertOf(CodeOf(Alerts().shown[at].name)), SyncResultAlert::kNone) << at;
+  }
+  EXPECT_EQ(SYNC_ResultAlertOf(CodeOf(Alerts().shown.back().name)), SyncResultAlert::kDone);
+  fs::remove_all(Card());
+  Alerts().shown.clear();
+  EXPECT_EQ(Sync(), -1);
+  ASSERT_EQ(Alerts().shown.size(), 1u);
+  EXPECT_EQ(SYNC_ResultAlertOf(CodeOf(Alerts().shown[0].name)), SyncResultAlert::kNoTarget);
+}
+
 }  // namespace
 }  // namespace synctest

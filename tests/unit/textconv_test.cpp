@@ -26,6 +26,27 @@ TEST(TextConvChar, WidenAndNarrowFollowTheByteMapping) {
   EXPECT_EQ(STR_NarrowChar(0x1FF), 0xFF);
 }
 
+TEST(TextConvChar, Utf8AndCodePointsRoundTripEveryByteButTheTwoStandIns) {
+  struct Case {
+    uint8_t byte;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {0x41, "A"},           {0x00, std::string(1, '\0')}, {0x7F, "\x7F"},
+      {0x80, "\u20AC"},     {0x95, "\u2022"},             {0xA0, "\u00A0"},
+      {0xE9, "\u00E9"},     {0xFF, "\u00FF"},             {0x81, "\u0081"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    char out[STR_UTF8_CHAR_MAX];
+    EXPECT_EQ(std::string(out, STR_CharToUtf8(c.byte, out)), c.utf8);
+    EXPECT_EQ(STR_CharFromCodePoint(STR_WidenChar(c.byte)), c.byte);
+  }
+  for (const uint32_t unheld : {0x80u, 0x95u, 0x100u, 0x20ADu, 0x1F600u}) {
+    EXPECT_EQ(STR_CharFromCodePoint(unheld), -1) << unheld;
+  }
+}
+
 // The in-place conversions get char storage starting on an odd address, the
 // way a caller's text buffer may lie, and sized exactly so that the address
 // checker sees any access past the end.

@@ -1,25 +1,19 @@
 #include "account_command.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "accounts.h"
 #include "app.h"
 #include "data_session.h"
 #include "exit_status.h"
 #include "prefs.h"
+#include "text_out.h"
 #include "utils/decimal.h"
 
 namespace {
 
-// exit_status.h has one status 1, for data that cannot be read; a refused
-// change ends with it too.
-constexpr int kExitRefused = QLM_EXIT_DAMAGED;
-constexpr std::string_view kIdentityOption = "--identity";
 constexpr size_t kNumberTextSize = 32;
 
 struct AccountArguments {
@@ -32,20 +26,6 @@ struct AccountArguments {
   bool rateGiven = false, distanceRateGiven = false, categoryGiven = false;
   bool minTaskGiven = false, minBillGiven = false, roundingGiven = false;
 };
-
-bool ParseIdentity(std::string_view text, int16_t* identity) {
-  int value = 0;
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(text.data(), last, value);
-  if (text.empty() || error != std::errc() || end != last || value < 1 || value > APP_IDENTITY_COUNT) return false;
-  *identity = int16_t(value - 1);
-  return true;
-}
-
-void RemoveArguments(int* argc, char** argv, int first, int count) {
-  std::copy(argv + first + count, argv + *argc + 1, argv + first);
-  *argc -= count;
-}
 
 std::string NumberText(const DecimalNumber& number) {
   char text[kNumberTextSize];
@@ -60,8 +40,8 @@ const char* CategoryName(uint8_t category) {
 int ListCommand(const AccountArguments& args) {
   const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
-  std::printf("%5s %10s %-31s %-20s %10s %10s %8s %8s %8s\n", "index", "ID", "name", "category", "rate", "dist rate",
-              "min task", "min bill", "rounding");
+  QlmPrintf(stdout, "%5s %10s %-31s %-20s %10s %10s %8s %8s %8s\n", "index", "ID", "name", "category", "rate",
+            "dist rate", "min task", "min bill", "rounding");
   const int32_t count = ACCT_Count();
   for (int32_t index = 0; index < count; ++index) {
     uint32_t id = 0;
@@ -72,8 +52,8 @@ int ListCommand(const AccountArguments& args) {
     if (ACCT_Read(index, &id, name, &rate, &distanceRate, &rounding, &minTask, &minBill, &category) != 0) {
       return QlmFail(QLM_EXIT_DAMAGED, "account " + std::to_string(index) + " cannot be read");
     }
-    std::printf("%5d %10u %-31s %-20s %10s %10s %8d %8d %8d\n", index, id, name, CategoryName(category),
-                NumberText(rate).c_str(), NumberText(distanceRate).c_str(), minTask, minBill, rounding);
+    QlmPrintf(stdout, "%5d %10u %-31s %-20s %10s %10s %8d %8d %8d\n", index, id, name, CategoryName(category),
+              NumberText(rate).c_str(), NumberText(distanceRate).c_str(), minTask, minBill, rounding);
   }
   return QLM_EXIT_OK;
 }
@@ -96,65 +76,48 @@ int AddCommand(const AccountArguments& args) {
   }
   int16_t category = 0;
   if (args.categoryGiven && !QlmParseCategory(args.category, &category)) {
-    return QlmFail(kExitRefused, "no category '" + args.category + "'");
+    return QlmFail(QLM_EXIT_REFUSED, "no category '" + QlmShown(args.category) + "'");
   }
   const int16_t minTask = args.minTaskGiven ? args.minTask : prefs.newAccountMinTask;
   const int16_t minBill = args.minBillGiven ? args.minBill : prefs.newAccountMinBill;
   const int16_t rounding = args.roundingGiven ? args.rounding : prefs.newAccountRounding;
   const uint32_t id =
       ACCT_Add(args.name.c_str(), &rate, &distanceRate, minTask, rounding, minBill, args.note.c_str(), category);
-  if (id == 0) return QlmFail(kExitRefused, "the account '" + args.name + "' was not added");
-  std::printf("%u\n", id);
+  if (id == 0) return QlmFail(QLM_EXIT_REFUSED, "the account '" + QlmShown(args.name) + "' was not added");
+  QlmPrintf(stdout, "%u\n", id);
   return QLM_EXIT_OK;
 }
 
 }  // namespace
 
-int QlmIdentityTake(int* argc, char** argv, int16_t* identity) {
-  bool optionBefore = false;  // the argument before may be an option's value
-  for (int index = 1; index < *argc;) {
-    const std::string_view argument(argv[index]);
-    if (argument == "--") return -1;
-    if (argument == kIdentityOption || argument.starts_with(std::string(kIdentityOption) + "=")) {
-      const bool separate = argument == kIdentityOption;
-      if (separate && index + 1 >= *argc) return QlmFail(QLM_EXIT_USAGE, "--identity needs a number from 1 to 10");
-      const std::string_view value =
-          separate ? std::string_view(argv[index + 1]) : argument.substr(kIdentityOption.size() + 1);
-      if (!ParseIdentity(value, identity)) {
-        return QlmFail(QLM_EXIT_USAGE, "--identity takes a number from 1 to 10, not '" + std::string(value) + "'");
-      }
-      RemoveArguments(argc, argv, index, separate ? 2 : 1);
-      continue;
-    }
-    const bool isOption = argument.starts_with("-");
-    if (!isOption && !optionBefore) return -1;  // the subcommand
-    optionBefore = isOption && argument.find('=') == std::string_view::npos;
-    ++index;
-  }
-  return -1;
-}
-
-void QlmAccountCommandAdd(CLI::App& app, std::function<int()>* run, int16_t identity) {
+void QlmAccountCommandAdd(CLI::App& app, std::function<int()>* run, const int16_t* identity) {
   auto args = std::make_shared<AccountArguments>();
-  args->identity = identity;
   CLI::App* account = app.add_subcommand("account", "The accounts of an identity in the program's data");
   account->require_subcommand(1);
 
   CLI::App* list = account->add_subcommand("list",
                                            "Every account: index, ID, name, category, rates, minimums and "
                                            "rounding, sorted by name");
-  list->callback([run, args] { *run = [args] { return ListCommand(*args); }; });
+  list->callback([run, args, identity] {
+    *run = [args, identity] {
+      args->identity = *identity;
+      return ListCommand(*args);
+    };
+  });
 
   CLI::App* add = account->add_subcommand("add", "A new account; what is not given takes the new-account defaults");
-  add->add_option("NAME", args->name, "The account's name (31 characters at most)")->required();
+  add->add_option("NAME", args->name, "The account's name (31 characters at most)")
+      ->required()
+      ->transform(QlmProgramTextArgument());
   CLI::Option* rate = add->add_option("--rate", args->rate, "Billed per hour");
   CLI::Option* distanceRate = add->add_option("--dist-rate", args->distanceRate, "Billed per mile or kilometre");
   CLI::Option* minTask = add->add_option("--min-task", args->minTask, "Minimum minutes billed per task");
   CLI::Option* minBill = add->add_option("--min-bill", args->minBill, "Minimum minutes per bill");
   CLI::Option* rounding =
       add->add_option("--rounding", args->rounding, "Billed time per bill rounded to these minutes");
-  CLI::Option* category = add->add_option("--category", args->category, "The category, by name or number (0 to 15)");
-  add->add_option("--note", args->note, "A free note");
+  CLI::Option* category = add->add_option("--category", args->category, "The category, by name or number (0 to 15)")
+                              ->transform(QlmProgramTextArgument());
+  add->add_option("--note", args->note, "A free note")->transform(QlmProgramTextArgument());
   add->callback([=] {
     args->rateGiven = rate->count() > 0;
     args->distanceRateGiven = distanceRate->count() > 0;
@@ -162,6 +125,9 @@ void QlmAccountCommandAdd(CLI::App& app, std::function<int()>* run, int16_t iden
     args->minBillGiven = minBill->count() > 0;
     args->roundingGiven = rounding->count() > 0;
     args->categoryGiven = category->count() > 0;
-    *run = [args] { return AddCommand(*args); };
+    *run = [args, identity] {
+      args->identity = *identity;
+      return AddCommand(*args);
+    };
   });
 }

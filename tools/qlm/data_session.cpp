@@ -14,6 +14,7 @@
 #include "machine/system.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
+#include "text_out.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ std::string QlmDatabaseFault(AppIdentityDatabase database) {
 
 std::string QlmLogRefusal() {
   return "the log of identity " + std::to_string(APP_Prefs().currentIdentity + 1) +
-         " cannot be opened: " + QlmDatabaseFault(APP_DB_LOG);
+         " cannot be opened: " + QlmShown(QlmDatabaseFault(APP_DB_LOG));
 }
 
 // The creator code is set before the library starts, as the program sets
@@ -118,13 +119,13 @@ QlmDataSession::QlmDataSession(int16_t identity) {
 }
 
 int QlmDataSession::Check() const {
-  if (!folderUsable_) return QLM_EXIT_DAMAGED;
-  if (!started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the library");
+  if (!folderUsable_) return QLM_EXIT_REFUSED;
+  if (!started()) return QlmFail(QLM_EXIT_FAILED, "cannot start the library");
   FileRef* file = nullptr;
   if (ACCT_Open(&file) != 0) {
     return QlmFail(QLM_EXIT_DAMAGED, "the account database of identity " +
                                          std::to_string(APP_Prefs().currentIdentity + 1) +
-                                         " cannot be opened: " + QlmDatabaseFault(APP_DB_ACCOUNTS));
+                                         " cannot be opened: " + QlmShown(QlmDatabaseFault(APP_DB_ACCOUNTS)));
   }
   FILE_Close(&file);
   return QLM_EXIT_OK;

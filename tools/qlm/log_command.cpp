@@ -12,13 +12,11 @@
 #include "history/logbackup.h"
 #include "machine/timesecs.h"
 #include "session.h"
+#include "text_out.h"
 #include "utils/decimal.h"
 
 namespace {
 
-// A refused or failed change ends with the status of unreadable data, the
-// one failure status qlm has.
-constexpr int kExitRefused = QLM_EXIT_DAMAGED;
 constexpr size_t kNoteSize = 4096;
 
 struct LogArguments {
@@ -108,12 +106,12 @@ int TapCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
   const int32_t index = QlmAccountIndex(args.account);
-  if (index < 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
+  if (index < 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + QlmShown(args.account) + "'");
   const TimeSecs logged = LOG_ChangeActivity(index, true);
-  if (logged == 0) return QlmFail(kExitRefused, LogIsFull() ? FullLogText() : "nothing was logged");
+  if (logged == 0) return QlmFail(QLM_EXIT_REFUSED, LogIsFull() ? FullLogText() : "nothing was logged");
   uint32_t accountId = LOG_STOP;
   LOG_FindAtOrBefore(logged, &accountId, nullptr, nullptr);
-  std::printf("%s %s\n", MomentText(logged).c_str(), AccountText(accountId).c_str());
+  QlmPrintf(stdout, "%s %s\n", MomentText(logged).c_str(), AccountText(accountId).c_str());
   return QLM_EXIT_OK;
 }
 
@@ -121,14 +119,14 @@ void PrintEntry(FileRef* log, int32_t index, bool running) {
   LogEntry entry{};
   char note[kNoteSize] = "";
   if (LOG_ReadEntry(log, index, &entry, note, sizeof note) != 0) {
-    std::printf("%5d (cannot be read)\n", index);
+    QlmPrintf(stdout, "%5d (cannot be read)\n", index);
     return;
   }
   char expense[32] = "";
   NUM_Format(&entry.expense, expense, sizeof expense);
-  std::printf("%5d %s %-31s %10s %6d %-4s %s%s\n", index, MomentText(entry.startTime).c_str(),
-              AccountText(entry.accountId).c_str(), expense, entry.distance, CodeText(entry.code).c_str(), note,
-              running ? " [running]" : "");
+  QlmPrintf(stdout, "%5d %s %-31s %10s %6d %-4s %s%s\n", index, MomentText(entry.startTime).c_str(),
+            AccountText(entry.accountId).c_str(), expense, entry.distance, CodeText(entry.code).c_str(), note,
+            running ? " [running]" : "");
 }
 
 int ListCommand(const LogArguments& args) {
@@ -141,7 +139,8 @@ int ListCommand(const LogArguments& args) {
   const int32_t count = DB_NumRecords(log);
   uint32_t lastAccount = LOG_STOP;
   LOG_ReadTimes(log, count - 1, nullptr, &lastAccount);
-  std::printf("%5s %-19s %-31s %10s %6s %-4s %s\n", "index", "start", "account", "expense", "dist", "code", "note");
+  QlmPrintf(stdout, "%5s %-19s %-31s %10s %6s %-4s %s\n", "index", "start", "account", "expense", "dist", "code",
+            "note");
   for (int32_t index = midnight == 0 ? 0 : LOG_UpperBound(log, midnight - 1); index < count; ++index) {
     TimeSecs start = 0;
     if (LOG_ReadTimes(log, index, &start, nullptr) == 0 && start > midnight + TIME_SECONDS_PER_DAY - 1) break;
@@ -158,15 +157,15 @@ int TotalsCommand(const LogArguments& args) {
   if (const int status = session.Check()) return status;
   uint32_t day = 0, week = 0, month = 0;
   LOG_Totals(midnight + TIME_SECONDS_PER_DAY - 1, &day, &week, &month);
-  std::printf("Day: %s\nWeek: %s\nMon: %s\n", HoursText(day).c_str(), HoursText(week).c_str(),
-              HoursText(month).c_str());
+  QlmPrintf(stdout, "Day: %s\nWeek: %s\nMon: %s\n", HoursText(day).c_str(), HoursText(week).c_str(),
+            HoursText(month).c_str());
   return QLM_EXIT_OK;
 }
 
 int BackupCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
-  return LOG_SaveBackups() ? QLM_EXIT_OK : kExitRefused;
+  return LOG_SaveBackups() ? QLM_EXIT_OK : QLM_EXIT_FAILED;
 }
 
 // A restore that finds one of the two backups is a restore; only one that
@@ -174,17 +173,17 @@ int BackupCommand(const LogArguments& args) {
 int RestoreCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
-  return LOG_RestoreBackups() ? QLM_EXIT_OK : kExitRefused;
+  return LOG_RestoreBackups() ? QLM_EXIT_OK : QLM_EXIT_FAILED;
 }
 
-// Every purge is preceded by a backup; without one nothing is purged.
 int PurgeCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
-  if (!LOG_BackupBoth(nullptr, nullptr)) {
-    return QlmFail(kExitRefused, "the databases could not be backed up; nothing was purged");
+  const int32_t purged = LOG_PurgeAfterBackup(args.days);
+  if (purged == LOG_PURGE_NOT_BACKED_UP) {
+    return QlmFail(QLM_EXIT_REFUSED, "the databases could not be backed up; nothing was purged");
   }
-  std::printf("%d\n", LOG_PurgeOlderThan(args.days));
+  QlmPrintf(stdout, "%d\n", purged);
   return QLM_EXIT_OK;
 }
 
@@ -196,16 +195,22 @@ void AddAnswers(CLI::App* command, LogArguments* args) {
 
 }  // namespace
 
-void QlmLogCommandsAdd(CLI::App& app, std::function<int()>* run, int16_t identity) {
+void QlmLogCommandsAdd(CLI::App& app, std::function<int()>* run, const int16_t* identity) {
   auto args = std::make_shared<LogArguments>();
-  args->identity = identity;
-  auto runs = [run, args](int (*command)(const LogArguments&)) {
-    return [run, args, command] { *run = [args, command] { return command(*args); }; };
+  auto runs = [run, args, identity](int (*command)(const LogArguments&)) {
+    return [run, args, identity, command] {
+      *run = [args, identity, command] {
+        args->identity = *identity;
+        return command(*args);
+      };
+    };
   };
 
   CLI::App* tap = app.add_subcommand("tap", "Tap the account's button, as with quick change: starts, changes or "
                                             "stops the running activity");
-  tap->add_option("NAME", args->account, "The account's name, letters without regard to their case")->required();
+  tap->add_option("NAME", args->account, "The account's name, letters without regard to their case")
+      ->required()
+      ->transform(QlmProgramTextArgument());
   AddAnswers(tap, args.get());
   tap->callback(runs(TapCommand));
 

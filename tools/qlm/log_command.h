@@ -9,5 +9,6 @@
 
 // Adds the commands to the app; the one the command line chooses stores
 // its work in *run, which returns the exit status. The work runs on the
-// identity given (QLM_IDENTITY_SAVED or 0 to 9).
-void QlmLogCommandsAdd(CLI::App& app, std::function<int()>* run, int16_t identity);
+// identity *identity holds once the command line is read
+// (QLM_IDENTITY_SAVED or 0 to 9).
+void QlmLogCommandsAdd(CLI::App& app, std::function<int()>* run, const int16_t* identity);

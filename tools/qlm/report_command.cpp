@@ -1,6 +1,5 @@
 #include "report_command.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "report/report.h"
 #include "report/reportchart.h"
 #include "report/reportchartdraw.h"
+#include "text_out.h"
 #include "utils/decimal.h"
 
 namespace {
@@ -43,7 +43,7 @@ constexpr int16_t kPictureDepth = GFX_SCREEN_DEPTH;
 constexpr int32_t kPicturePixelsMax = MEM_MAX_BLOCK_SIZE / (kPictureDepth / 8);
 
 // A chart kind whose range holds nothing to chart makes no picture.
-constexpr int kExitNothingToChart = 1;
+constexpr int kExitNothingToChart = QLM_EXIT_REFUSED;
 
 struct ReportArguments {
   int16_t identity = QLM_IDENTITY_SAVED;
@@ -55,19 +55,18 @@ struct PictureSize {
   int16_t width = 0, height = 0;
 };
 
-// The filters as the report dialog stores them.
-int SetFilters(const ReportArguments& args) {
-  AppPrefs& prefs = APP_Prefs();
-  prefs.reportCategory = APP_ALL_CATEGORIES;
-  prefs.reportAccount = 0;
-  if (!args.category.empty() && (!QlmParseCategory(args.category, &prefs.reportCategory) ||
-                                 prefs.reportCategory < 0 || prefs.reportCategory >= APP_CATEGORY_COUNT)) {
-    return QlmFail(QLM_EXIT_USAGE, "no category '" + args.category + "'");
+// The filters the report dialog would hand on: the command line's.
+int ChooseFilters(const ReportArguments& args, ReportRequest* request) {
+  if (!args.category.empty() && (!QlmParseCategory(args.category, &request->category) ||
+                                 request->category < 0 || request->category >= APP_CATEGORY_COUNT)) {
+    return QlmFail(QLM_EXIT_USAGE, "no category '" + QlmShown(args.category) + "'");
   }
   if (!args.account.empty()) {
     const int32_t index = QlmAccountIndex(args.account);
-    if (index >= 0) ACCT_Read(index, &prefs.reportAccount, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (prefs.reportAccount == 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + args.account + "'");
+    if (index >= 0) {
+      ACCT_Read(index, &request->accountId, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    if (request->accountId == 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + QlmShown(args.account) + "'");
   }
   return QLM_EXIT_OK;
 }
@@ -92,19 +91,19 @@ void PrintChart(std::FILE* out, const ReportContext& report) {
   const ReportChartData& chart = report.chart;
   const bool perDay = IsPerDay(report.kind);
   for (int16_t series = 0; series < chart.seriesCount; ++series) {
-    std::fprintf(out, "series %d key %s items %d\n", series, KeyText(chart.seriesKeys[series], false).c_str(),
-                 chart.itemCounts[series]);
+    QlmPrintf(out, "series %d key %s items %d\n", series, KeyText(chart.seriesKeys[series], false).c_str(),
+              chart.itemCounts[series]);
     for (int16_t item = 0; item < chart.itemCounts[series]; ++item) {
       char value[kNumberTextSize];
       NUM_Format(&chart.values[series][item], value, sizeof value);
-      std::fprintf(out, "\t%s\t%s\n", KeyText(chart.itemKeys[series][item], perDay).c_str(), value);
+      QlmPrintf(out, "\t%s\t%s\n", KeyText(chart.itemKeys[series][item], perDay).c_str(), value);
     }
   }
-  std::fprintf(out, "legend %d", chart.columnCount);
+  QlmPrintf(out, "legend %d", chart.columnCount);
   for (int16_t column = 0; column < chart.columnCount; ++column) {
-    std::fprintf(out, " %s", KeyText(chart.columnKeys[column], false).c_str());
+    QlmPrintf(out, " %s", KeyText(chart.columnKeys[column], false).c_str());
   }
-  std::fprintf(out, "\n");
+  QlmPrintf(out, "\n");
 }
 
 
@@ -169,10 +168,10 @@ std::string ErrorText(ErrCode code) {
 // The chart drawn into the whole of a white surface, written as a PNG.
 int WriteChartPng(ReportContext* report, const std::string& path, PictureSize size) {
   const QlmDrawing drawing;
-  if (!drawing.started()) return QlmFail(QLM_EXIT_DAMAGED, "cannot start the graphics and text modules");
+  if (!drawing.started()) return QlmFail(QLM_EXIT_FAILED, "cannot start the graphics and text modules");
   Surface* surface = nullptr;
   if (SURF_New(&surface, size.width, size.height, kPictureDepth, GFX_DENSITY_STANDARD, false, 0) != ERR_NONE) {
-    return QlmFail(QLM_EXIT_DAMAGED, "no room for a picture of " + std::to_string(size.width) + "x" +
+    return QlmFail(QLM_EXIT_FAILED, "no room for a picture of " + std::to_string(size.width) + "x" +
                                          std::to_string(size.height));
   }
   GFX_EraseRect(surface, nullptr, 0, 0, size.width, size.height, GFX_WHITE, 0);
@@ -180,9 +179,9 @@ int WriteChartPng(ReportContext* report, const std::string& path, PictureSize si
   const ErrCode drawn = REPORT_ChartDraw(report, surface, &whole);
   const ErrCode written = drawn == ERR_NONE ? IMG_SurfaceWritePng(surface, path.c_str()) : ErrCode(ERR_NONE);
   SURF_Free(&surface);
-  if (drawn != ERR_NONE) return QlmFail(QLM_EXIT_DAMAGED, "the chart cannot be drawn: " + ErrorText(drawn));
+  if (drawn != ERR_NONE) return QlmFail(QLM_EXIT_FAILED, "the chart cannot be drawn: " + ErrorText(drawn));
   if (written == ERR_IMG_WRITE) return QlmFail(QLM_EXIT_USAGE, "cannot write '" + path + "'");
-  if (written != ERR_NONE) return QlmFail(QLM_EXIT_DAMAGED, "the picture cannot be made: " + ErrorText(written));
+  if (written != ERR_NONE) return QlmFail(QLM_EXIT_FAILED, "the picture cannot be made: " + ErrorText(written));
   return QLM_EXIT_OK;
 }
 
@@ -191,11 +190,11 @@ void PrintLegend(std::FILE* out, const ReportContext& report) {
   for (int16_t entry = 0; entry < report.chart.columnCount; ++entry) {
     char text[REPORT_LEGEND_TEXT_SIZE];
     REPORT_ChartLegendText(&report, entry, text, sizeof text);
-    std::fprintf(out, "%s\n", text);
+    QlmPrintf(out, "%s\n", text);
   }
 }
 
-// The work file's bytes as they are.
+// The work file's text.
 bool CopyWorkFile(std::FILE* out) {
   FileRef* file = nullptr;
   if (FILE_Open(&file, REPORT_WORK_VOLUME, REPORT_WORK_FOLDER, REPORT_WORK_FILE, FILE_MODE_READ) != ERR_NONE) {
@@ -204,7 +203,7 @@ bool CopyWorkFile(std::FILE* out) {
   std::vector<char> chunk(kCopyChunk);
   bool written = true;
   for (int32_t got; (got = FILE_Read(file, chunk.data(), int32_t(chunk.size()))) > 0;) {
-    written = written && std::fwrite(chunk.data(), 1, size_t(got), out) == size_t(got);
+    written = written && QlmWrite(out, std::string_view(chunk.data(), size_t(got)));
   }
   FILE_Close(&file);
   return written;
@@ -218,7 +217,7 @@ int ShowReport(std::FILE* out, const ReportArguments& args, PictureSize size) {
   int status = QLM_EXIT_OK;
   switch (REPORT_ShowResult(report)) {
     case ReportShown::kViewer:
-      if (!CopyWorkFile(out)) status = QlmFail(QLM_EXIT_DAMAGED, "the work file cannot be read");
+      if (!CopyWorkFile(out)) status = QlmFail(QLM_EXIT_FAILED, "the work file cannot be read");
       break;
     case ReportShown::kChart:
       if (args.png.empty()) {
@@ -235,6 +234,14 @@ int ShowReport(std::FILE* out, const ReportArguments& args, PictureSize size) {
   }
   REPORT_ChartFree(report);
   return status;
+}
+
+// A screen is 100 to 4096 pixels each way; a smaller picture keeps the
+// screen's text sizes.
+bool FitsScreen(const std::string& size) {
+  constexpr int kScreenSideMin = 100, kScreenSideMax = 4096;
+  PictureSize sides;
+  return ParseSides(size, kScreenSideMin, kScreenSideMax, &sides);
 }
 
 int ReportCommand(const ReportArguments& args) {
@@ -255,68 +262,44 @@ int ReportCommand(const ReportArguments& args) {
   if (!QlmParseDay(args.to, &to)) return QlmFail(QLM_EXIT_USAGE, "not a day: '" + args.to + "' (YYYY-MM-DD)");
   const QlmDataSession session(args.identity);
   if (const int status = session.Check()) return status;
-  if (const int status = SetFilters(args)) return status;
+  ReportRequest request{ReportKind(args.kind), from, to, APP_ALL_CATEGORIES, 0};
+  if (const int status = ChooseFilters(args, &request)) return status;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       args.out.empty() ? nullptr : std::fopen(args.out.c_str(), "wb"), [](std::FILE* f) { return std::fclose(f); });
   if (!args.out.empty() && !file) return QlmFail(QLM_EXIT_USAGE, "cannot write '" + args.out + "'");
-  const int16_t made = REPORT_Generate(ReportKind(args.kind), from, to);
+  const int16_t made = REPORT_GenerateRequest(request);
   if (made == REPORT_LOG_UNREADABLE) return QlmFail(QLM_EXIT_DAMAGED, "no report: " + QlmLogRefusal());
-  if (made != 0) return QlmFail(QLM_EXIT_DAMAGED, "the work file cannot be made");
+  if (made != 0) return QlmFail(QLM_EXIT_FAILED, "the work file cannot be made");
   return ShowReport(file ? file.get() : stdout, args, size);
 }
 
 }  // namespace
 
-void QlmReportCommandAdd(CLI::App& app, std::function<int()>* run, int16_t identity) {
+void QlmReportCommandAdd(CLI::App& app, std::function<int()>* run, const int16_t* identity, std::string* screen) {
   auto args = std::make_shared<ReportArguments>();
-  args->identity = identity;
   CLI::App* report = app.add_subcommand("report", "A report of the log over a range of days, as the report dialog "
                                                   "makes it");
   report->add_option("--kind", args->kind, "The row of the report type list: 0 to 5 text reports, 6 to 25 charts")
       ->required();
   report->add_option("--from", args->from, "The first day, YYYY-MM-DD")->required();
   report->add_option("--to", args->to, "The last day, YYYY-MM-DD")->required();
-  report->add_option("--category", args->category, "Only accounts of this category (name or number 0 to 15)");
-  report->add_option("--account", args->account, "Only this account (by name)");
-  report->add_option("--out", args->out, "Write to this file instead of standard output");
+  report->add_option("--category", args->category, "Only accounts of this category (name or number 0 to 15)")
+      ->transform(QlmProgramTextArgument());
+  report->add_option("--account", args->account, "Only this account (by name)")->transform(QlmProgramTextArgument());
+  report->add_option("--out", args->out, "Write to this file instead of standard output, in the same encoding");
   CLI::Option* png = report->add_option("--png", args->png,
                      "Chart kinds: draw the chart as the chart screen does into this PNG file and print its "
                      "legend instead of the series");
-  report->add_option("--size", args->size, "The picture's width and height in pixels, WxH (16 to 4096); "
-                     "drawn as on a screen of that size unless --screen names one before the subcommand")
-      ->default_str(kDefaultSize)
-      ->needs(png);
-  report->callback([run, args] { *run = [args] { return ReportCommand(*args); }; });
-}
-
-namespace {
-
-// A screen is 100 to 4096 pixels each way; a smaller picture keeps the
-// screen's text sizes.
-bool FitsScreen(const std::string& size) {
-  constexpr int kScreenSideMin = 100, kScreenSideMax = 4096;
-  PictureSize sides;
-  return ParseSides(size, kScreenSideMin, kScreenSideMax, &sides);
-}
-
-}  // namespace
-
-void QlmReportScreenOptionAdd(std::vector<char*>* arguments, std::vector<std::string>* storage) {
-  const auto begin = arguments->begin() + (arguments->empty() ? 0 : 1), end = arguments->end();
-  const auto report = std::find_if(begin, end, [](const char* a) { return std::string_view(a) == "report"; });
-  if (report == end || std::any_of(begin, report, [](const char* a) {
-        return std::string_view(a) == "--screen" || std::string_view(a).starts_with("--screen=");
-      })) {
-    return;
-  }
-  for (auto at = report; at != end; ++at) {
-    const std::string_view argument(*at);
-    std::string size;
-    if (argument == "--size" && at + 1 != end) size = *(at + 1);
-    if (argument.starts_with("--size=")) size = argument.substr(std::string_view("--size=").size());
-    if (!FitsScreen(size)) continue;
-    *storage = {"--screen", size};
-    arguments->insert(begin, {(*storage)[0].data(), (*storage)[1].data()});
-    return;
-  }
+  CLI::Option* size =
+      report->add_option("--size", args->size, "The picture's width and height in pixels, WxH (16 to 4096); "
+                         "drawn as on a screen of that size unless --screen names one")
+          ->default_str(kDefaultSize)
+          ->needs(png);
+  report->callback([run, args, identity, screen, size] {
+    if (screen->empty() && size->count() > 0 && FitsScreen(args->size)) *screen = args->size;
+    *run = [args, identity] {
+      args->identity = *identity;
+      return ReportCommand(*args);
+    };
+  });
 }

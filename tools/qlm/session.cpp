@@ -7,6 +7,7 @@
 #include "graphics/library.h"
 #include "machine/strformat.h"
 #include "machine/system.h"
+#include "text_out.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ int32_t TableAnswer(const ResAlert& alert) {
 
 int32_t AnswerAlert(const ResAlert& alert) {
   const int32_t button = g_answerQuestions ? QuestionAnswer(alert) : TableAnswer(alert);
-  std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
-               button);
+  QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
+            button);
   return button;
 }
 

@@ -1,45 +1,39 @@
 #include "sync_command.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "data_session.h"
 #include "exit_status.h"
 #include "file/alert.h"
 #include "file/fileio.h"
-#include "prefs.h"
 #include "session.h"
 #include "sync/sync.h"
+#include "sync/syncanswer.h"
 #include "sync/syncid.h"
+#include "text_out.h"
 
 namespace {
 
-// Ends a sync whose target could not be reached, the one failure qlm has
-// a status for.
-constexpr int kExitNoTarget = QLM_EXIT_DAMAGED;
+// Ends a sync whose target could not be reached.
+constexpr int kExitNoTarget = QLM_EXIT_FAILED;
 
 struct SyncArguments {
   std::string target, mode, answer = "skip";
   bool force = false;
 };
 
-// The button of each question, by answer: the record prompts have Import
-// (or Replace), All, None and Skip; the import prompt Import and Skip.
-struct Buttons {
-  int32_t record;
-  int32_t import;
-};
-const std::map<std::string, Buttons> kAnswers = {
-    {"import", {0, 0}}, {"all", {1, 0}}, {"none", {2, 1}}, {"skip", {3, 1}}};
+const std::map<std::string, SyncAnswer> kAnswers = {{"import", SyncAnswer::kThis},
+                                                    {"all", SyncAnswer::kAll},
+                                                    {"none", SyncAnswer::kNone},
+                                                    {"skip", SyncAnswer::kSkip}};
 const std::map<std::string, int16_t> kModes = {
     {"accept", SYNC_ACCEPT_ALL}, {"smart", SYNC_SMART}, {"reject", SYNC_REJECT_ALL}};
 
 struct Presenter {
-  Buttons buttons{3, 1};
+  SyncAnswer answer = SyncAnswer::kSkip;
   bool unreachable = false;
 };
 
@@ -48,34 +42,31 @@ Presenter& ThePresenter() {
   return presenter;
 }
 
-bool IsOneOf(FourCharCode name, std::initializer_list<FourCharCode> codes) {
-  return std::find(codes.begin(), codes.end(), name) != codes.end();
-}
-
 // The results go to standard output, the questions with their answers to
 // standard error.
 int32_t AnswerSyncAlert(const ResAlert& alert) {
   Presenter& presenter = ThePresenter();
-  if (IsOneOf(alert.name, {FCC("Sync"), FCC("Syn0"), FCC("Syn1"), FCC("SyMT")})) {
-    std::printf("%s\n", alert.message);
-    presenter.unreachable = presenter.unreachable || alert.name == FCC("SyMT");
+  const SyncResultAlert result = SYNC_ResultAlertOf(alert.name);
+  if (result != SyncResultAlert::kNone) {
+    QlmPrintf(stdout, "%s\n", alert.message);
+    presenter.unreachable = presenter.unreachable || result == SyncResultAlert::kNoTarget;
     return 0;
   }
-  int32_t button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
-  if (IsOneOf(alert.name, {FCC("SyAC"), FCC("SyAH"), FCC("SyUC")})) button = presenter.buttons.record;
-  if (alert.name == FCC("SynI")) button = presenter.buttons.import;
-  std::fprintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
-               button);
+  int32_t button = SYNC_AnswerButton(alert.name, presenter.answer);
+  if (button < 0) button = alert.escapeButton == RES_ALERT_NO_CHOICE ? 0 : int32_t(alert.escapeButton);
+  QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
+            button);
   return button;
 }
 
 // The dialog's choices: what the command line gives, else the saved ones.
-void ChooseSettings(const SyncArguments& args) {
-  AppPrefs& prefs = APP_Prefs();
-  if (args.target == "desktop") prefs.syncTarget = SYNC_TARGET_DESKTOP;
-  if (args.target == "card") prefs.syncTarget = int16_t(FILE_VolumeCount() - 1);
-  if (!args.mode.empty()) prefs.syncMode = kModes.at(args.mode);
-  if (args.force) prefs.syncForce = 1;
+SyncOptions Request(const SyncArguments& args) {
+  SyncOptions request = SYNC_ManualRequest();
+  if (args.target == "desktop") request.target = SYNC_TARGET_DESKTOP;
+  if (args.target == "card") request.target = FILE_CardVolume();
+  if (!args.mode.empty()) request.mode = kModes.at(args.mode);
+  if (args.force) request.force = 1;
+  return request;
 }
 
 int SyncCommand(const SyncArguments& args) {
@@ -84,25 +75,13 @@ int SyncCommand(const SyncArguments& args) {
   const QlmDataSession session(QLM_IDENTITY_SAVED);
   // Without the library the check only says why; it opens nothing.
   if (!session.started()) return session.Check();
-  ChooseSettings(args);
   ThePresenter() = Presenter{kAnswers.at(args.answer), false};
   RES_AlertPresenterSet(AnswerSyncAlert);
-  SYNC_RunAfterDialog();
+  SYNC_RunRequest(Request(args));
   return ThePresenter().unreachable ? kExitNoTarget : QLM_EXIT_OK;
 }
 
 }  // namespace
-
-void QlmSyncCardOptionHoist(int argc, char** argv) {
-  const auto sync = std::find_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "sync"; });
-  for (char** at = sync; at < argv + argc; ++at) {
-    const std::string_view argument(*at);
-    const int width = argument == "--card" && at + 1 < argv + argc ? 2 : argument.starts_with("--card=") ? 1 : 0;
-    if (width == 0) continue;
-    std::rotate(argv + 1, at, at + width);
-    return;
-  }
-}
 
 void QlmSyncCommandAdd(CLI::App& app, std::function<int()>* run) {
   auto args = std::make_shared<SyncArguments>();

@@ -3,7 +3,7 @@
 //   qlm [--data DIR] [--now ...] [--verbose] sync --card DIR
 //       [--target card|desktop] [--mode accept|smart|reject] [--force]
 //       [--answer import|all|none|skip]
-// The card folder is a program option, also accepted before the
+// The card folder is a program option, taken before or after the
 // subcommand.
 #pragma once
 
@@ -13,7 +13,3 @@
 // Adds the command to the app; when the command line chooses it, its work
 // is stored in *run, which returns the exit status.
 void QlmSyncCommandAdd(CLI::App& app, std::function<int()>* run);
-
-// The program's options are read before the subcommand: a "--card DIR"
-// (or "--card=DIR") given after "sync" is moved in front of it.
-void QlmSyncCardOptionHoist(int argc, char** argv);
