@@ -47,9 +47,9 @@ done
 # text, a folder it may not write (as nobody when root, who may write
 # anywhere).
 touch "$work/a-file"
-on "$work/a-file" 3 account list
+on "$work/a-file" 1 account list
 expect_err "qlm: the data folder '$work/a-file' cannot be used: $work/a-file is not a folder"
-on "$work/Ωmega" 3 account add Alpha
+on "$work/Ωmega" 1 account add Alpha
 expect_err "its name has characters that the program's 8-bit text (Latin-1) cannot hold"
 [ ! -e "$work/Ωmega" ] || fail "the refused folder was made"
 chmod 755 "$work"
@@ -59,7 +59,7 @@ as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 got=0
 "${as_user[@]}" "$qlm" --data "$work/read-only" account add Alpha >"$work/out" 2>"$work/err" || got=$?
-[ "$got" = 3 ] || fail "a read-only data folder: status $got: $(cat "$work/err")"
+[ "$got" = 1 ] || fail "a read-only data folder: status $got: $(cat "$work/err")"
 expect_err "$work/read-only cannot be written"
 
 run 0 account add Alpha

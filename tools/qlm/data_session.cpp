@@ -119,7 +119,7 @@ QlmDataSession::QlmDataSession(int16_t identity) {
 }
 
 int QlmDataSession::Check() const {
-  if (!folderUsable_) return QLM_EXIT_REFUSED;
+  if (!folderUsable_) return QLM_EXIT_DAMAGED;
   if (!started()) return QlmFail(QLM_EXIT_FAILED, "cannot start the library");
   FileRef* file = nullptr;
   if (ACCT_Open(&file) != 0) {
