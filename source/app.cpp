@@ -3,6 +3,7 @@
 #include "file/resource.h"
 #include "graphics/graphics.h"
 #include "graphics/library.h"
+#include "graphics/text.h"
 #include "machine/listener.h"
 #include "machine/system.h"
 #include "machine/timesecs.h"
@@ -69,6 +70,12 @@ void AppLoadPreferences() {
   if (prefs.payPeriodStart == 0) prefs.payPeriodStart = TIME_Now();
   if (prefs.payPeriodWeeks < 0) prefs.payPeriodWeeks = APP_DEFAULT_PAY_PERIOD_WEEKS;
   prefs.uses24Hour = SYS_Info(SYS_INFO_24_HOUR) ? 1 : 0;
+}
+
+void AppApplyTextPreferences() {
+  const AppPrefs& prefs = APP_Prefs();
+  TXT_SetOption(TXT_OPTION_WORD, prefs.fontOption);
+  if (prefs.textSizePercent != 0) TXT_SetOption(TXT_OPTION_SIZE_PERCENT, prefs.textSizePercent);
 }
 
 int32_t AppStart() {

@@ -12,6 +12,11 @@ int32_t AppStart();
 // corrections made at every start. Tools that work on the program's data
 // start with them too.
 void AppLoadPreferences();
+// Hands the display preferences (the font option, the text size percent)
+// to the started text module; a size of 0 or one the module refuses
+// leaves its size as it was. The start calls it once the program draws
+// text; tools that draw as the program does call it after starting it.
+void AppApplyTextPreferences();
 void AppStop();
 // Called for every system event before the registered listeners.
 int32_t AppSystemHook(FourCharCode event, uintptr_t argument);

@@ -138,11 +138,11 @@ void TXT_Shutdown() {
 int32_t TXT_SetOption(int32_t kind, int32_t value) {
   TxtState* state = TXT_State();
   if (!state) return -1;
-  if (kind == 1) {
+  if (kind == TXT_OPTION_WORD) {
     state->option = uint32_t(value);
     return 0;
   }
-  if (kind != 2 || value < 1 || value > kMaxPercent) return -1;
+  if (kind != TXT_OPTION_SIZE_PERCENT || value < 1 || value > kMaxPercent) return -1;
   if (state->sizePercent != value) DropFonts(state);
   state->sizePercent = value;
   return 0;
@@ -151,8 +151,8 @@ int32_t TXT_SetOption(int32_t kind, int32_t value) {
 int32_t TXT_GetOption(int32_t kind) {
   const TxtState* state = TXT_State();
   if (!state) return 0;
-  if (kind == 1) return int32_t(state->option);
-  return kind == 2 ? state->sizePercent : 0;
+  if (kind == TXT_OPTION_WORD) return int32_t(state->option);
+  return kind == TXT_OPTION_SIZE_PERCENT ? state->sizePercent : 0;
 }
 
 int16_t TXT_FontHeight(uint32_t style) {

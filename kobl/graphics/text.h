@@ -69,11 +69,16 @@ NumTextMeasure TXT_NumberMeasure();
 // Closes the cached fonts and drops the state.
 void TXT_Shutdown();
 
-// kind 1: the option word; kind 2: the text size percent (1 to 1000),
-// which drops the font cache. 0, or -1 when the module is not started or
-// the kind or value is refused.
+// The kinds of TXT_SetOption and TXT_GetOption.
+enum : int32_t {
+  TXT_OPTION_WORD = 1,          // the option word
+  TXT_OPTION_SIZE_PERCENT = 2,  // the text size percent, 1 to 1000
+};
+
+// Sets an option; a new text size percent drops the font cache. 0, or -1
+// when the module is not started or the kind or value is refused.
 int32_t TXT_SetOption(int32_t kind, int32_t value);
-// The value of kind 1 or 2; 0 for other kinds or without the module.
+// The value of an option kind; 0 for other kinds or without the module.
 int32_t TXT_GetOption(int32_t kind);
 
 // The pixel height of a style's font, 0 for a symbol style or without the

@@ -12,6 +12,8 @@
 #include "app.h"
 #include "file/fileio.h"
 #include "graphics/graphics.h"
+#include "graphics/library.h"
+#include "graphics/text.h"
 #include "machine/debug.h"
 #include "machine/listener.h"
 #include "machine/memory.h"
@@ -423,6 +425,26 @@ TEST_F(AppPrefsTest, ABuildMarkedJTurnsTheFontOptionOff) {
     Start({}, std::string("resource tSTR BILD\n  text \"") + c.build + "\"\nend\n");
     EXPECT_EQ(APP_Prefs().fontOption, c.fontOption) << c.build;
     Forget();
+  }
+}
+
+// What the text module draws with after the display preferences reach it:
+// a size it refuses, or none, leaves the one it had.
+TEST_F(AppPrefsTest, TheDisplayPreferencesReachTheTextModule) {
+  const struct {
+    uint8_t fontOption;
+    int16_t textSizePercent;
+    int32_t sizeDrawn;
+  } cases[] = {{0, 140, 140}, {1, 75, 75}, {1, 0, 100}, {0, -5, 100}, {1, 1001, 100}};
+  Start();
+  for (const auto& c : cases) {
+    ASSERT_EQ(KOBL_Start(KOBL_TEXT), ERR_NONE);
+    APP_Prefs().fontOption = c.fontOption;
+    APP_Prefs().textSizePercent = c.textSizePercent;
+    AppApplyTextPreferences();
+    EXPECT_EQ(TXT_GetOption(TXT_OPTION_WORD), c.fontOption) << c.textSizePercent;
+    EXPECT_EQ(TXT_GetOption(TXT_OPTION_SIZE_PERCENT), c.sizeDrawn) << c.textSizePercent;
+    KOBL_Stop(KOBL_TEXT);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounts.h"
+#include "app.h"
 #include "data_session.h"
 #include "exit_status.h"
 #include "file/alert.h"
@@ -17,7 +18,6 @@
 #include "graphics/library.h"
 #include "graphics/rects.h"
 #include "graphics/surface.h"
-#include "graphics/text.h"
 #include "image/exp_png.h"
 #include "machine/memory.h"
 #include "machine/strings.h"
@@ -142,10 +142,7 @@ class QlmDrawing {
  public:
   QlmDrawing() {
     text_ = KOBL_Start(KOBL_GRAPHICS | KOBL_TEXT) == ERR_NONE;
-    if (!text_) return;
-    const AppPrefs& prefs = APP_Prefs();
-    TXT_SetOption(1, prefs.fontOption);
-    if (prefs.textSizePercent != 0) TXT_SetOption(2, prefs.textSizePercent);
+    if (text_) AppApplyTextPreferences();
   }
   ~QlmDrawing() {
     if (text_) KOBL_Stop(KOBL_GRAPHICS | KOBL_TEXT);
