@@ -171,8 +171,9 @@ int16_t LOG_DeleteEntry(int32_t k);
 // account stops it), with the dialog of the entry editor unless noDialog.
 // The TimeSecs of the new record, or 0 when nothing was logged (the log is
 // then as it was). A change that would take the log past the most records
-// a database holds is refused with alert 'hFul'.
-TimeSecs LOG_ChangeActivity(int32_t newAccountIndex, bool noDialog);
+// a database holds is refused with alert 'hFul'; *full, when given, says
+// whether that was why nothing was logged, so that a caller can tell too.
+TimeSecs LOG_ChangeActivity(int32_t newAccountIndex, bool noDialog, bool* full = nullptr);
 // Removes the last record when it is a stop marker, so that the activity
 // before it runs again; alert 'hRes' when the last record is an activity.
 void LOG_RestartLast();

@@ -324,7 +324,8 @@ int16_t LOG_SaveEntry(FileRef* database, int32_t k, uint32_t accountId, TimeSecs
   return 0;
 }
 
-TimeSecs LOG_ChangeActivity(int32_t newAccountIndex, bool noDialog) {
+TimeSecs LOG_ChangeActivity(int32_t newAccountIndex, bool noDialog, bool* full) {
+  if (full) *full = false;
   bool known = false;
   AccountIdAt(newAccountIndex, &known);
   const LogHandle log;
@@ -351,6 +352,7 @@ TimeSecs LOG_ChangeActivity(int32_t newAccountIndex, bool noDialog) {
   if (!known) return 0;
   PlanTheChange(plan, state, change, shown, shown && LOG_FormShowsLastEntry(form), accountId);
   if (plan.Count() > DB_MAX_RECORDS) {
+    if (full) *full = true;
     RES_Alert(FCC("hFul"));
     return 0;
   }

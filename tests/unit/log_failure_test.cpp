@@ -97,12 +97,18 @@ TEST_F(LogFailureTest, AFileGrownInPartIsCutBack) {
 TEST_F(LogFailureTest, AFullLogTakesAChangeThatFreesItsRoom) {
   WriteFullLog("+1 10:15:00 -");
   SetClock(Time("+1 10:16:00"));
-  EXPECT_EQ(LOG_ChangeActivity(0, true), 0u) << "no room for another record";
+  bool full = false;
+  EXPECT_EQ(LOG_ChangeActivity(0, true, &full), 0u) << "no room for another record";
+  EXPECT_TRUE(full);
   EXPECT_EQ(ReadLog().size(), size_t(DB_MAX_RECORDS));
   EXPECT_EQ(Alerts().shown, "hFul") << "the tap says why";
   Alerts().shown.clear();
+  EXPECT_EQ(LOG_ChangeActivity(99, true, &full), 0u) << "no such account";
+  EXPECT_FALSE(full) << "a full log is not why this one logged nothing";
   SetClock(Time("+1 10:15:30"));
-  EXPECT_EQ(LOG_ChangeActivity(0, true), Time("+1 10:15:00"));
+  full = true;
+  EXPECT_EQ(LOG_ChangeActivity(0, true, &full), Time("+1 10:15:00"));
+  EXPECT_FALSE(full);
   EXPECT_EQ(Alerts().shown, "");
   const std::vector<Record> after = ReadLog();
   ASSERT_EQ(after.size(), size_t(DB_MAX_RECORDS));

@@ -94,21 +94,14 @@ std::string FullLogText() {
          " records); purge old ones to make room";
 }
 
-bool LogIsFull() {
-  FileRef* log = nullptr;
-  if (LOG_Open(&log) != 0) return false;
-  const bool full = DB_NumRecords(log) >= DB_MAX_RECORDS;
-  LOG_Close(&log);
-  return full;
-}
-
 int TapCommand(const LogArguments& args) {
   const LogSession session(args);
   if (const int status = session.Check()) return status;
   const int32_t index = QlmAccountIndex(args.account);
   if (index < 0) return QlmFail(QLM_EXIT_USAGE, "no account '" + QlmShown(args.account) + "'");
-  const TimeSecs logged = LOG_ChangeActivity(index, true);
-  if (logged == 0) return QlmFail(QLM_EXIT_REFUSED, LogIsFull() ? FullLogText() : "nothing was logged");
+  bool full = false;
+  const TimeSecs logged = LOG_ChangeActivity(index, true, &full);
+  if (logged == 0) return QlmFail(QLM_EXIT_REFUSED, full ? FullLogText() : "nothing was logged");
   uint32_t accountId = LOG_STOP;
   LOG_FindAtOrBefore(logged, &accountId, nullptr, nullptr);
   QlmPrintf(stdout, "%s %s\n", MomentText(logged).c_str(), AccountText(accountId).c_str());
