@@ -194,10 +194,17 @@ bool ChartIsStacked(const ChartWork& work) {
 
 bool ChartUsesPatterns(const ChartWork& work) { return work.depth < 8; }
 
-// The colour depth and the display scale belong to the form runtime's
-// system facts; until they are kept there, the surface drawn on stands
-// for the display.
+ChartDisplayScaleHook CHART_DisplayScaleInstall(ChartDisplayScaleHook hook) {
+  return SYS_HookStore(CHART_STATE_KEY, hook);
+}
+
+// The colour depth still comes from the surface drawn on.
 int16_t CHART_DisplayScale(const Surface* surface) {
+  const ChartDisplayScaleHook hook = SYS_HookStored<ChartDisplayScaleFn>(CHART_STATE_KEY);
+  if (hook.fn) {
+    const int16_t told = hook.fn(hook.context, surface);
+    if (told >= CHART_SCALE_MIN && told <= CHART_SCALE_MAX) return told;
+  }
   const int32_t width = surface ? SURF_PixelWidth(surface) : GFX_ScreenWidth();
   return width < CHART_WIDE_DISPLAY_PIXELS ? CHART_SCALE_SMALL : CHART_SCALE_WIDE;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "graphics/surface.h"
+#include "machine/hook.h"
 #include "machine/tagarg.h"
 #include "machine/types.h"
 
@@ -86,13 +87,26 @@ using ChartHookFn = int32_t (*)(uint16_t step, int16_t index, const GfxRect* geo
 using ChartArg = TagArg;
 
 // The display scale U in 1/256 pixel by which layouts on a 160-pixel
-// reference screen grow: 384 on a surface (the screen without one)
-// narrower than 480 pixels, else 512. Until the form runtime tells it, the
-// surface drawn on stands for the display.
+// reference screen grow. The form runtime, which knows the display, tells it
+// through a hook installed for a scope; an answer outside
+// CHART_SCALE_MIN..CHART_SCALE_MAX is not trusted. Without one the surface
+// drawn on (the screen without one) stands for the display: 384 when it is
+// narrower than 480 pixels, else 512.
 constexpr int16_t CHART_SCALE_SMALL = 384;
 constexpr int16_t CHART_SCALE_WIDE = 512;
+constexpr int16_t CHART_SCALE_MIN = 256;   // the reference screen itself
+constexpr int16_t CHART_SCALE_MAX = 2048;  // eight times it
 constexpr int32_t CHART_WIDE_DISPLAY_PIXELS = 480;
 int16_t CHART_DisplayScale(const Surface* surface);
+
+// The chart's hook lives in its state block under this key while one is
+// installed.
+constexpr uint16_t CHART_STATE_KEY = 0xFE00;
+using ChartDisplayScaleFn = int16_t (*)(void* context, const Surface* surface);
+using ChartDisplayScaleHook = SysHook<ChartDisplayScaleFn>;
+// Installs it (one without a routine removes it); returns the one replaced.
+ChartDisplayScaleHook CHART_DisplayScaleInstall(ChartDisplayScaleHook hook);
+using ChartDisplayScaleScope = SysHookScope<ChartDisplayScaleHook, CHART_DisplayScaleInstall>;
 
 // Draws the chart into rect of the surface (none: the whole surface).
 // Returns 0, also when nothing is drawn for want of data or for an unknown

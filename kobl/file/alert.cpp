@@ -3,21 +3,11 @@
 #include <algorithm>
 
 #include "file/tagged.h"
-#include "machine/state.h"
 #include "machine/strings.h"
 
 namespace {
 
 constexpr FourCharCode kAlertType = FCC("ALRT");
-
-struct AlertState {
-  ResAlertPresenter presenter;
-};
-
-ResAlertPresenter PresenterGet() {
-  const AlertState* state = SYS_StateFind<AlertState>(RES_ALERT_STATE_KEY);
-  return state ? state->presenter : nullptr;
-}
 
 bool IsKind(FourCharCode tag) {
   return tag == FCC("Errr") || tag == FCC("Conf") || tag == FCC("Info") || tag == FCC("Warn");
@@ -88,23 +78,17 @@ bool ReadElements(ResTagCursor* cursor, const MessageFormat& format, ResAlert* o
 }
 
 int32_t Present(uint32_t idOrName, const MessageFormat& format) {
-  const ResAlertPresenter presenter = PresenterGet();
-  if (!presenter) return -1;
+  const ResAlertPresenter presenter = SYS_HookStored<ResAlertPresentFn>(RES_ALERT_STATE_KEY);
+  if (!presenter.fn) return -1;
   ResAlert alert;
   if (RES_AlertRead(idOrName, format.apply, format.args, format.count, &alert) != ERR_NONE) return -1;
-  return presenter(alert);
+  return presenter.fn(presenter.context, alert);
 }
 
 }  // namespace
 
-void RES_AlertPresenterSet(ResAlertPresenter presenter) {
-  AlertState* state = SYS_StateFind<AlertState>(RES_ALERT_STATE_KEY);
-  if (!presenter) {
-    if (state) SYS_StateDelete(RES_ALERT_STATE_KEY);
-    return;
-  }
-  if (!state && SYS_StateNew(&state, RES_ALERT_STATE_KEY, sizeof(AlertState)) != ERR_NONE) return;
-  state->presenter = presenter;
+ResAlertPresenter RES_AlertPresenterInstall(ResAlertPresenter presenter) {
+  return SYS_HookStore(RES_ALERT_STATE_KEY, presenter);
 }
 
 ErrCode RES_AlertRead(uint32_t idOrName, bool formatMessage, const StrArg* args, size_t count, ResAlert* out) {

@@ -1,14 +1,16 @@
 // Alerts: the 'ALRT' records of the resource stream, read into a plain
 // description and handed to the presenter the program installs. The forms
 // runtime installs the one that shows alerts on screen; tests and tools
-// install one that answers by the alert's name. The presenter lives in its
-// own state block under RES_ALERT_STATE_KEY while one is installed.
+// install one that answers by the alert's name, each for a scope
+// (ResAlertPresenterScope). The presenter lives in its own state block
+// under RES_ALERT_STATE_KEY while one is installed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "file/resource.h"
+#include "machine/hook.h"
 #include "machine/strformat.h"
 #include "machine/types.h"
 
@@ -36,10 +38,14 @@ struct ResAlert {
 
 // Shows the alert and returns the index of the button chosen (0 for the
 // first), a control code of 256 or more, or -1 when it ends without one.
-using ResAlertPresenter = int32_t (*)(const ResAlert& alert);
+// context is the one the presenter was installed with.
+using ResAlertPresentFn = int32_t (*)(void* context, const ResAlert& alert);
+using ResAlertPresenter = SysHook<ResAlertPresentFn>;
 
-// Installs the presenter (null removes it).
-void RES_AlertPresenterSet(ResAlertPresenter presenter);
+// Installs the presenter (one without a routine removes it) and returns the
+// one it replaced.
+ResAlertPresenter RES_AlertPresenterInstall(ResAlertPresenter presenter);
+using ResAlertPresenterScope = SysHookScope<ResAlertPresenter, RES_AlertPresenterInstall>;
 
 // Reads the 'ALRT' resource. With formatMessage the message is the result of
 // STR_Format with the record's message as the format and the arguments (at

@@ -1,10 +1,13 @@
 #include "history/logeditor.h"
 
+#include <utility>
+
 #include "history/log.h"
 
 namespace {
 
 LogEditorState g_state;
+LogChangeDialog g_changeDialog;
 
 }  // namespace
 
@@ -25,4 +28,9 @@ FourCharCode LOG_ChangeForm(const LogEditorState& state) {
 
 bool LOG_FormShowsLastEntry(FourCharCode form) { return form == LOG_FORM_CHANGE || form == LOG_FORM_END; }
 
-LogDialogResult LOG_ChangeDialog(FourCharCode) { return LogDialogResult::NotShown; }
+LogChangeDialog LOG_ChangeDialogInstall(LogChangeDialog dialog) { return std::exchange(g_changeDialog, dialog); }
+
+LogDialogResult LOG_ChangeDialog(FourCharCode form) {
+  if (!g_changeDialog.fn) return LogDialogResult::NotShown;
+  return g_changeDialog.fn(g_changeDialog.context, form, g_state);
+}

@@ -3,16 +3,18 @@
 // the log layer fills before a form opens and reads back when it closes
 // with OK, and the dialog step of an activity change.
 //
-// The forms themselves (HAd2, HAdd, HAd3, HEdi) come with the forms runtime.
-// Until then LOG_ChangeDialog shows nothing and answers
-// LogDialogResult::NotShown; LOG_ChangeActivity then logs the change exactly
-// as with quick change: the new record gets no expense, distance, code or
-// note, and the last record is not rewritten.
+// The forms themselves (HAd2, HAdd, HAd3, HEdi) come with the forms runtime,
+// which installs the dialog of an activity change as a hook; tests and tools
+// install their own answer. Without one LOG_ChangeDialog shows nothing and
+// answers LogDialogResult::NotShown; LOG_ChangeActivity then logs the change
+// exactly as with quick change: the new record gets no expense, distance,
+// code or note, and the last record is not rewritten.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "machine/hook.h"
 #include "machine/types.h"
 #include "utils/decimal.h"
 
@@ -51,6 +53,17 @@ FourCharCode LOG_ChangeForm(const LogEditorState& state);
 // Whether the form has a section for the last entry, whose record is then
 // rewritten with the values read back.
 bool LOG_FormShowsLastEntry(FourCharCode form);
-// Shows the form on the editor state and reads the values back into it on
-// OK. For now no form is shown: NotShown, the state untouched.
+// Shows the form on the editor state and, on OK, leaves the values read back
+// in it: the new start, account, expense, distance, code and note, and for a
+// form with a last-entry section the last entry's expense, distance, code
+// and note. context is the one the dialog was installed with.
+using LogChangeDialogFn = LogDialogResult (*)(void* context, FourCharCode form, LogEditorState& state);
+using LogChangeDialog = SysHook<LogChangeDialogFn>;
+// Installs the dialog (one without a routine removes it) and returns the one
+// it replaced.
+LogChangeDialog LOG_ChangeDialogInstall(LogChangeDialog dialog);
+using LogChangeDialogScope = SysHookScope<LogChangeDialog, LOG_ChangeDialogInstall>;
+
+// The installed dialog on the editor state; NotShown, the state untouched,
+// without one.
 LogDialogResult LOG_ChangeDialog(FourCharCode form);

@@ -170,13 +170,15 @@ void RewriteLast(LogPlan& plan, int32_t index, LogEntry last, const std::string&
 
 // Where the new record of a change goes, and its start: after the records
 // of its minute at :57 or less, and after a record of the same minute at
-// that one's + 2 seconds. It is placed where sorting would put it.
+// that one's + 2 seconds. It also goes after a record of its own second,
+// where a stable sort leaves it: the last entry, rewritten by the dialog,
+// can land there, and the change must follow it or it would never run.
 int32_t PlaceChange(const LogPlan& plan, TimeSecs* event) {
   *event = MinuteStart(*event);
   int32_t position = plan.UpperBound(Later(*event, kChangeKeySeconds));
   const LogNeighbour before = plan.At(position - 1);
   if (before.exists && Minute(before.start) == Minute(*event)) *event = Later(before.start, kSameMinuteStep);
-  while (plan.At(position).exists && plan.At(position).start < *event) ++position;
+  while (plan.At(position).exists && plan.At(position).start <= *event) ++position;
   return position;
 }
 
@@ -341,7 +343,8 @@ TimeSecs LOG_ChangeActivity(int32_t newAccountIndex, bool noDialog, bool* full) 
   if (!noDialog) {
     form = LOG_ChangeForm(state);
     dialog = LOG_ChangeDialog(form);
-    if (dialog == LogDialogResult::Cancel) return 0;
+    // Anything but OK from a form that was shown logs nothing.
+    if (dialog != LogDialogResult::OK && dialog != LogDialogResult::NotShown) return 0;
   }
   const bool shown = dialog == LogDialogResult::OK;
   if (shown) {

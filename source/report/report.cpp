@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include <cstring>
+#include <utility>
 
 #include "file/resource.h"
 #include "history/log.h"
@@ -17,6 +18,8 @@
 namespace {
 
 ReportContext g_report;
+ReportProgressDisplay g_progressDisplay;
+ReportResultDisplay g_resultDisplay;
 
 enum class ReportFamily : uint8_t { kFull, kSummary, kCommaSeparated, kChart, kNone };
 
@@ -116,6 +119,14 @@ void RunPasses(ReportContext* report, ReportFamily family) {
 
 ReportContext* REPORT_Context() { return &g_report; }
 
+ReportProgressDisplay REPORT_ProgressDisplayInstall(ReportProgressDisplay display) {
+  return std::exchange(g_progressDisplay, display);
+}
+
+ReportResultDisplay REPORT_ResultDisplayInstall(ReportResultDisplay display) {
+  return std::exchange(g_resultDisplay, display);
+}
+
 void REPORT_Progress(ReportContext* report, ReportProgressStep step, int32_t total, int32_t position,
                      const char* text) {
   ReportProgress& progress = report->progress;
@@ -128,6 +139,7 @@ void REPORT_Progress(ReportContext* report, ReportProgressStep step, int32_t tot
       break;
     case ReportProgressStep::kClose: progress.open = false; break;
   }
+  if (g_progressDisplay.fn) g_progressDisplay.fn(g_progressDisplay.context, progress);
 }
 
 ReportRequest REPORT_SavedRequest(ReportKind kind, TimeSecs from, TimeSecs to) {
@@ -176,15 +188,25 @@ int16_t REPORT_GenerateRequest(const ReportRequest& request) {
   return 0;
 }
 
-ReportShown REPORT_ShowResult(const ReportContext* report) {
-  switch (FamilyOf(ReportKind(report->kind))) {
+namespace {
+
+ReportShown ResultScreen(const ReportContext& report) {
+  switch (FamilyOf(ReportKind(report.kind))) {
     case ReportFamily::kFull:
     case ReportFamily::kSummary:
     case ReportFamily::kCommaSeparated: return ReportShown::kViewer;
-    case ReportFamily::kChart: return report->chart.seriesCount > 0 ? ReportShown::kChart : ReportShown::kNoChartData;
+    case ReportFamily::kChart: return report.chart.seriesCount > 0 ? ReportShown::kChart : ReportShown::kNoChartData;
     case ReportFamily::kNone: break;
   }
   return ReportShown::kNothing;
+}
+
+}  // namespace
+
+ReportShown REPORT_ShowResult(const ReportContext* report) {
+  const ReportShown shown = ResultScreen(*report);
+  if (shown != ReportShown::kNothing && g_resultDisplay.fn) g_resultDisplay.fn(g_resultDisplay.context, shown, *report);
+  return shown;
 }
 
 ReportShown REPORT_Make(ReportKind kind, TimeSecs from, TimeSecs to) {

@@ -19,6 +19,7 @@
 
 #include "accounts.h"
 #include "file/fileio.h"
+#include "machine/hook.h"
 #include "machine/types.h"
 #include "prefs.h"
 #include "utils/decimal.h"
@@ -109,8 +110,8 @@ struct ReportChartData {
   int32_t columnKeys[REPORT_CHART_SERIES_MAX];
 };
 
-// What the progress box would show. There is no progress box yet: the
-// report keeps its last state here and shows nothing.
+// What the progress box shows. The report keeps its last state here and
+// hands it to the installed progress display at every step.
 struct ReportProgress {
   bool open;
   int32_t total;
@@ -202,6 +203,27 @@ enum class ReportShown : uint8_t {
 // The program's one report context.
 ReportContext* REPORT_Context();
 
+// The screens a report is shown on, as hooks installed for a scope: the
+// forms runtime will install the progress box, the viewer and the chart
+// screen; tests and tools install their own. context is the one each was
+// installed with.
+//
+// The progress display gets the progress state after every step (open,
+// set, close).
+using ReportProgressFn = void (*)(void* context, const ReportProgress& progress);
+using ReportProgressDisplay = SysHook<ReportProgressFn>;
+// Installs it (one without a routine removes it); returns the one replaced.
+ReportProgressDisplay REPORT_ProgressDisplayInstall(ReportProgressDisplay display);
+using ReportProgressScope = SysHookScope<ReportProgressDisplay, REPORT_ProgressDisplayInstall>;
+
+// The result display shows a made report on the screen shown names; the
+// work file is closed and the chart series are still in the context.
+using ReportResultFn = void (*)(void* context, ReportShown shown, const ReportContext& report);
+using ReportResultDisplay = SysHook<ReportResultFn>;
+// Installs it (one without a routine removes it); returns the one replaced.
+ReportResultDisplay REPORT_ResultDisplayInstall(ReportResultDisplay display);
+using ReportResultScope = SysHookScope<ReportResultDisplay, REPORT_ResultDisplayInstall>;
+
 // Makes the report and shows it: REPORT_Generate, REPORT_ShowResult, then
 // the chart series are freed. Only the days of from and to count. Returns
 // what was shown (kNothing when REPORT_Generate made no report).
@@ -232,13 +254,14 @@ int16_t REPORT_GenerateRequest(const ReportRequest& request);
 // REPORT_GenerateRequest of REPORT_SavedRequest.
 int16_t REPORT_Generate(ReportKind kind, TimeSecs from, TimeSecs to);
 
-// The last step of a report: which screen shows it. The viewer, the chart
-// screen and the alert come with those screens; until then this only says
-// which one it would be.
+// The last step of a report: which screen shows it, handed with the report
+// to the installed result display (without one, or for kNothing, nothing is
+// shown). Returns that screen.
 ReportShown REPORT_ShowResult(const ReportContext* report);
 
 // The progress box of a report; total, position and text matter only for
-// kSet. Shows nothing yet: the state is kept in the context.
+// kSet. The state is kept in the context and handed to the installed
+// progress display.
 void REPORT_Progress(ReportContext* report, ReportProgressStep step, int32_t total, int32_t position,
                      const char* text);
 

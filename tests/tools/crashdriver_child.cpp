@@ -69,7 +69,7 @@ int64_t MicrosSince(std::chrono::steady_clock::time_point began) {
 }
 
 // Every question gets its first button: Continue, OK, Import.
-int32_t FirstButton(const ResAlert&) { return 0; }
+int32_t FirstButton(void*, const ResAlert&) { return 0; }
 
 void StartLibrary(const Start& start, int report) {
   std::vector<std::string> options = {"quillometer", "--data", start.tree.data, "--card", start.tree.card,
@@ -83,7 +83,8 @@ void StartLibrary(const Start& start, int report) {
   if (KOBL_Start(KOBL_DATA) != ERR_NONE) {
     Fail(report, "the library does not start on " + start.program);
   }
-  RES_AlertPresenterSet(FirstButton);
+  // The child is killed, never stopped: its answers stay for its life.
+  RES_AlertPresenterInstall({FirstButton, nullptr});
   AppLoadPreferences();
   AppPrefs& prefs = APP_Prefs();
   prefs.currentIdentity = 0;

@@ -66,6 +66,34 @@ class ChartBarTest : public ChartTest {
   }
 };
 
+// The display's scale, once told through the hook, wins over the surface
+// drawn on; an answer that cannot be a scale is not trusted.
+TEST_F(ChartBarTest, TheInstalledDisplayScaleWinsOverTheSurface) {
+  const std::vector<int32_t> four = {100, 100, 100, 100};
+  struct Told {
+    int16_t scale;
+    BarCase bars;
+  };
+  const std::vector<Told> cases = {
+      {384, {"told 384 on a wide surface", 480, {four}, {7, 79, 151, 223}, 66, true}},
+      {512, {"told 512 on a narrow surface", 400, {four}, {10, 82, 154, 226}, 64, true}},
+      {0, {"told 0: the surface's 384", 400, {four}, {7, 79, 151, 223}, 66, true}},
+      {-512, {"told -512: the surface's 512", 480, {four}, {10, 82, 154, 226}, 64, true}},
+      {4096, {"told 4096: the surface's 384", 400, {four}, {7, 79, 151, 223}, 66, true}},
+  };
+  const auto tell = [](void* context, const Surface*) { return *static_cast<const int16_t*>(context); };
+  for (const Told& c : cases) {
+    int16_t scale = c.scale;
+    const ChartDisplayScaleScope installed({tell, &scale});
+    Surface* surface = nullptr;
+    const ChartResult result = DrawBars(&surface, c.bars);
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t start : c.bars.starts) expected.emplace_back(start, c.bars.width);
+    EXPECT_EQ(Runs(surface, result, result.BottomRow() - 1), expected) << c.bars.what;
+  }
+  EXPECT_EQ(CHART_DisplayScale(Canvas(400, 10)), CHART_SCALE_SMALL) << "the scope's end takes the hook away";
+}
+
 TEST_F(ChartBarTest, BarsArePlacedByTheDisplayScale) {
   const std::vector<int32_t> four = {100, 100, 100, 100}, two = {100, 100};
   const std::vector<BarCase> cases = {

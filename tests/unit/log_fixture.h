@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,7 +150,7 @@ inline std::string CodeText(FourCharCode code) {
   return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
-inline int32_t AnswerAlert(const ResAlert& alert) {
+inline int32_t AnswerAlert(void*, const ResAlert& alert) {
   AlertBook& book = Alerts();
   if (!book.shown.empty()) book.shown += ' ';
   book.shown += CodeText(alert.name);
@@ -199,7 +200,7 @@ class LogTest : public FileTestBase {
     ACCT_CacheFlush();
     LOG_EditorReset();
     Alerts() = AlertBook{};
-    RES_AlertPresenterSet(AnswerAlert);
+    presenter_.emplace(ResAlertPresenter{AnswerAlert, nullptr});
     day_ = TIME_Join(3, 10, 2026, 0, 0, 0);  // a Tuesday
     ASSERT_TRUE(PLAT_ClockIsSettable());
     SetClock(day_ + 8 * 3600);
@@ -211,7 +212,7 @@ class LogTest : public FileTestBase {
   }
 
   void TearDown() override {
-    RES_AlertPresenterSet(nullptr);
+    presenter_.reset();
     FileTestBase::TearDown();
   }
 
@@ -302,6 +303,7 @@ class LogTest : public FileTestBase {
 
   TimeSecs day_ = 0;
   std::vector<uint32_t> ids_;
+  std::optional<ResAlertPresenterScope> presenter_;
 };
 
 }  // namespace logtest

@@ -175,6 +175,35 @@ TEST_F(ReportChartTest, WhatTheReportShows) {
   EXPECT_EQ(REPORT_Make(-1, At(0, 0), At(0, 0)), ReportShown::kNothing);
 }
 
+// The installed result display sees each made report with the screen it
+// goes to, while the chart series are still there; a report that is not
+// made, or of no kind, shows nothing; the scope's end takes the display away.
+TEST_F(ReportChartTest, TheResultDisplayShowsEachMadeReport) {
+  const uint32_t a = AddAccount({"A"});
+  WriteLog({{At(9, 0), a}, {At(10, 0), LOG_STOP}});
+  struct Shown {
+    ReportShown screen;
+    int16_t seriesCount;
+  };
+  std::vector<Shown> shown;
+  const auto display = [](void* context, ReportShown screen, const ReportContext& report) {
+    static_cast<std::vector<Shown>*>(context)->push_back({screen, report.chart.seriesCount});
+  };
+  {
+    const ReportResultScope installed({display, &shown});
+    REPORT_Make(REPORT_FULL, At(0, 0), At(0, 0));
+    REPORT_Make(REPORT_CHART_HOURS_PER_DAY, At(0, 0), At(0, 0));
+    REPORT_Make(REPORT_CHART_HOURS_PER_DAY, At(0, 0, 1), At(0, 0, 1));
+    REPORT_Make(REPORT_KIND_COUNT, At(0, 0), At(0, 0));
+  }
+  REPORT_Make(REPORT_FULL, At(0, 0), At(0, 0));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].screen, ReportShown::kViewer);
+  EXPECT_EQ(shown[1].screen, ReportShown::kChart);
+  EXPECT_EQ(shown[1].seriesCount, 1) << "the series are there while the chart is shown";
+  EXPECT_EQ(shown[2].screen, ReportShown::kNoChartData);
+}
+
 // A folder where the work file belongs: nothing is made.
 TEST_F(ReportChartTest, WorkFileThatCannotBeMadeEndsTheReport) {
   std::filesystem::create_directories(ProgramFolder() / REPORT_WORK_FILE);

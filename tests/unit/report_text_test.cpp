@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "plat/platform.h"
 #include "report_fixture.h"
@@ -158,6 +159,24 @@ TEST_F(ReportFullTest, MetricUnitsLabelKilometres) {
   const std::string report = Generate(REPORT_FULL);
   EXPECT_NE(report.find("\n\t\t\tKilom:\t\t30"), std::string::npos);
   EXPECT_EQ(report.find("Miles"), std::string::npos);
+}
+
+// The installed progress display sees the box open, every account's step
+// and the box close, in that order.
+TEST_F(ReportFullTest, TheProgressDisplaySeesEveryStep) {
+  std::vector<std::string> steps;
+  const auto display = [](void* context, const ReportProgress& progress) {
+    std::string step = progress.open ? std::to_string(progress.position) + "/" + std::to_string(progress.total)
+                                     : std::string("closed");
+    if (progress.open && progress.text[0]) step += std::string(" ") + progress.text;
+    static_cast<std::vector<std::string>*>(context)->push_back(step);
+  };
+  const ReportProgressScope installed({display, &steps});
+  Generate(REPORT_FULL);
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps.front(), "0/0");
+  EXPECT_EQ(steps[steps.size() - 2], "5/5 Bravo");
+  EXPECT_EQ(steps.back(), "closed");
 }
 
 TEST_F(ReportFullTest, ProgressEndsOnTheLastAccountAndCloses) {

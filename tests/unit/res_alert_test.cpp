@@ -13,7 +13,7 @@ constexpr FourCharCode kAlert = FCC("ALRT");
 // What the presenter saw, for the checks.
 std::vector<ResAlert> g_shown;
 
-int32_t AnswerByName(const ResAlert& alert) {
+int32_t AnswerByName(void*, const ResAlert& alert) {
   g_shown.push_back(alert);
   if (alert.name == FCC("aRem")) return 1;
   if (alert.name == FCC("hPro")) return 256;
@@ -57,19 +57,35 @@ TEST_F(ResAlertTest, WithoutAPresenterAlertsReturnMinusOne) {
 }
 
 TEST_F(ResAlertTest, ThePresenterAnswersByName) {
-  RES_AlertPresenterSet(AnswerByName);
-  EXPECT_EQ(RES_Alert(FCC("aRem")), 1);
-  EXPECT_EQ(RES_Alert(58), 0);
-  EXPECT_EQ(RES_Alert(FCC("hPro")), 256);
-  ASSERT_EQ(g_shown.size(), 3u);
-  EXPECT_EQ(g_shown[1].name, FCC("mSav"));
-  RES_AlertPresenterSet(nullptr);
+  {
+    const ResAlertPresenterScope presenter({AnswerByName, nullptr});
+    EXPECT_EQ(RES_Alert(FCC("aRem")), 1);
+    EXPECT_EQ(RES_Alert(58), 0);
+    EXPECT_EQ(RES_Alert(FCC("hPro")), 256);
+    ASSERT_EQ(g_shown.size(), 3u);
+    EXPECT_EQ(g_shown[1].name, FCC("mSav"));
+  }
   EXPECT_EQ(RES_Alert(FCC("aRem")), -1);
   EXPECT_EQ(g_shown.size(), 3u);
 }
 
+// A tool's answers inside a session's: the inner scope's context answers,
+// and its end gives the alerts back to the outer presenter.
+TEST_F(ResAlertTest, AScopedPresenterAnswersWithItsContextAndGivesWayAtItsEnd) {
+  const auto fixed = [](void* context, const ResAlert&) { return *static_cast<int32_t*>(context); };
+  int32_t outerAnswer = 3, innerAnswer = 7;
+  const ResAlertPresenterScope outer({fixed, &outerAnswer});
+  {
+    const ResAlertPresenterScope inner({fixed, &innerAnswer});
+    EXPECT_EQ(RES_Alert(FCC("aRem")), 7);
+    innerAnswer = 8;
+    EXPECT_EQ(RES_Alert(FCC("aRem")), 8);
+  }
+  EXPECT_EQ(RES_Alert(FCC("aRem")), 3);
+}
+
 TEST_F(ResAlertTest, TheRecordGivesKindTitleMessageAndButtons) {
-  RES_AlertPresenterSet(AnswerByName);
+  const ResAlertPresenterScope presenter({AnswerByName, nullptr});
   RES_Alert(FCC("aRem"));
   ASSERT_EQ(g_shown.size(), 1u);
   const ResAlert& alert = g_shown[0];
@@ -85,7 +101,7 @@ TEST_F(ResAlertTest, TheRecordGivesKindTitleMessageAndButtons) {
 }
 
 TEST_F(ResAlertTest, AlertArgsFormatsTheMessage) {
-  RES_AlertPresenterSet(AnswerByName);
+  const ResAlertPresenterScope presenter({AnswerByName, nullptr});
   EXPECT_EQ(RES_AlertArgs(FCC("aRem"), "Travel"), 1);
   EXPECT_EQ(RES_AlertArgs(FCC("mSav"), 120, int16_t(7)), 0);
   ASSERT_EQ(g_shown.size(), 2u);
@@ -94,7 +110,7 @@ TEST_F(ResAlertTest, AlertArgsFormatsTheMessage) {
 }
 
 TEST_F(ResAlertTest, AlertsThatCannotBeReadAreNotShown) {
-  RES_AlertPresenterSet(AnswerByName);
+  const ResAlertPresenterScope presenter({AnswerByName, nullptr});
   for (uint32_t alert : {FCC("bad!"), uint32_t(91), uint32_t(4), FCC("gone")}) {
     EXPECT_EQ(RES_Alert(alert), -1) << alert;
     ResAlert read;

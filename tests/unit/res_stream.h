@@ -184,11 +184,6 @@ class StreamBuilder {
 // folders of the file layer's fixture.
 class ResourceFixture : public FileTestBase {
  protected:
-  void TearDown() override {
-    RES_AlertPresenterSet(nullptr);
-    FileTestBase::TearDown();
-  }
-
   void Start(const Bytes& programFile) {
     programPath_ = SetProgramFile(std::string(programFile.begin(), programFile.end()), "quillotest");
     ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);

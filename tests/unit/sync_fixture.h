@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,7 @@ inline AlertBook& Alerts() {
 
 using logtest::CodeText;
 
-inline int32_t AnswerAlert(const ResAlert& alert) {
+inline int32_t AnswerAlert(void*, const ResAlert& alert) {
   AlertBook& book = Alerts();
   const auto answer = book.answers.find(CodeText(alert.name));
   const int32_t button = answer == book.answers.end() ? 0 : answer->second;
@@ -336,7 +337,7 @@ class SyncTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    RES_AlertPresenterSet(nullptr);
+    presenter_.reset();
     KOBL_Stop(KOBL_FILES);
     EXPECT_EQ(MEM_BlockCount(), 0u) << "blocks left behind";
     KOBL_StopAll();
@@ -360,7 +361,7 @@ class SyncTest : public ::testing::Test {
       WriteFile(Folder(device) / "Quillometer_SyncID.PDB", SyncIdDatabase(device));
     }
     ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
-    RES_AlertPresenterSet(AnswerAlert);
+    presenter_.emplace(ResAlertPresenter{AnswerAlert, nullptr});
     APP_PrefsReset(480);
     AppPrefs& prefs = APP_Prefs();
     prefs.currentIdentity = 0;
@@ -455,6 +456,7 @@ class SyncTest : public ::testing::Test {
   fs::path root_;
   std::string device_;
   TimeSecs now_ = 0;
+  std::optional<ResAlertPresenterScope> presenter_;
 };
 
 }  // namespace synctest

@@ -27,7 +27,7 @@ int32_t TableAnswer(const ResAlert& alert) {
   return answer != g_answers.end() ? answer->second : ButtonOrNone(alert.defaultButton);
 }
 
-int32_t AnswerAlert(const ResAlert& alert) {
+int32_t AnswerAlert(void*, const ResAlert& alert) {
   const int32_t button = g_answerQuestions ? QuestionAnswer(alert) : TableAnswer(alert);
   QlmPrintf(stderr, "alert '%s' %s: %s -> %d\n", QlmCodeText(alert.name).c_str(), alert.title, alert.message,
             button);
@@ -39,13 +39,13 @@ int32_t AnswerAlert(const ResAlert& alert) {
 QlmSession::QlmSession(const std::string& programFile) {
   SYS_ProgramFileSet(programFile.c_str());
   if (KOBL_Start(KOBL_DATA) != ERR_NONE) return;
-  RES_AlertPresenterSet(AnswerAlert);
+  presenter_.emplace(ResAlertPresenter{AnswerAlert, nullptr});
   started_ = true;
 }
 
 QlmSession::~QlmSession() {
   if (!started_) return;
-  RES_AlertPresenterSet(nullptr);
+  presenter_.reset();
   RES_CacheFlush();
   KOBL_Stop(KOBL_DATA);
 }

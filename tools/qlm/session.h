@@ -3,8 +3,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
+#include "file/alert.h"
 #include "machine/types.h"
 
 // Starts memory, debug output and the file layer on the given program file
@@ -20,6 +22,8 @@ class QlmSession {
 
  private:
   bool started_ = false;
+  // Installed while the library runs, taken out before it stops.
+  std::optional<ResAlertPresenterScope> presenter_;
 };
 
 // The button each alert, by name, is answered with. An alert without an

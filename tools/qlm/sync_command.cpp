@@ -37,15 +37,10 @@ struct Presenter {
   bool unreachable = false;
 };
 
-Presenter& ThePresenter() {
-  static Presenter presenter;
-  return presenter;
-}
-
 // The results go to standard output, the questions with their answers to
 // standard error.
-int32_t AnswerSyncAlert(const ResAlert& alert) {
-  Presenter& presenter = ThePresenter();
+int32_t AnswerSyncAlert(void* context, const ResAlert& alert) {
+  Presenter& presenter = *static_cast<Presenter*>(context);
   const SyncResultAlert result = SYNC_ResultAlertOf(alert.name);
   if (result != SyncResultAlert::kNone) {
     QlmPrintf(stdout, "%s\n", alert.message);
@@ -75,10 +70,10 @@ int SyncCommand(const SyncArguments& args) {
   const QlmDataSession session(QLM_IDENTITY_SAVED);
   // Without the library the check only says why; it opens nothing.
   if (!session.started()) return session.Check();
-  ThePresenter() = Presenter{kAnswers.at(args.answer), false};
-  RES_AlertPresenterSet(AnswerSyncAlert);
+  Presenter presenter{kAnswers.at(args.answer), false};
+  const ResAlertPresenterScope answers({AnswerSyncAlert, &presenter});
   SYNC_RunRequest(Request(args));
-  return ThePresenter().unreachable ? kExitNoTarget : QLM_EXIT_OK;
+  return presenter.unreachable ? kExitNoTarget : QLM_EXIT_OK;
 }
 
 }  // namespace
