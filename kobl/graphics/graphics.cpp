@@ -6,8 +6,8 @@
 #include "graphics/surface.h"
 #include "machine/state.h"
 #include "machine/strings.h"
+#include "machine/syswindow.h"
 #include "machine/textconv.h"
-#include "plat/platform.h"
 
 namespace {
 
@@ -35,19 +35,19 @@ GfxState* GFX_State() { return SYS_StateFind<GfxState>(GFX_STATE_KEY); }
 
 ErrCode GFX_Init() {
   if (GFX_State()) return ERR_NONE;
-  if (PLAT_InstanceClaim() == PLAT_INSTANCE_RAISED) return ERR_FAILED;
+  if (SYS_InstanceClaim() == SYS_INSTANCE_RAISED) return ERR_FAILED;
   char title[kTitleMax];
   if (RES_GetString(title, sizeof title, FCC("NAME")) == 0) STR_CopyN(title, kFallbackTitle, sizeof title);
-  if (!PLAT_WindowOpen(STR_ToWideTemp(title))) {
-    PLAT_InstanceRelease();
+  if (!SYS_WindowOpen(STR_ToWideTemp(title))) {
+    SYS_InstanceRelease();
     return ERR_GFX_FAILED;
   }
   GfxState* state = nullptr;
   if (SYS_StateNew(&state, GFX_STATE_KEY, sizeof(GfxState)) != ERR_NONE ||
-      !GFX_ScreenAllocate(state, PLAT_ScreenWidth(), PLAT_ScreenHeight())) {
+      !GFX_ScreenAllocate(state, SYS_ScreenWidth(), SYS_ScreenHeight())) {
     if (state) SYS_StateDelete(GFX_STATE_KEY);
-    PLAT_WindowClose();
-    PLAT_InstanceRelease();
+    SYS_WindowClose();
+    SYS_InstanceRelease();
     return ERR_GFX_FAILED;
   }
   InstallPalette(state, GFX_SystemPalette());
@@ -61,8 +61,8 @@ void GFX_Shutdown() {
   if (!state) return;
   FreeSurfaces(state);
   GFX_ScreenRelease(state);
-  if (state->windowOpen) PLAT_WindowClose();
-  PLAT_InstanceRelease();
+  if (state->windowOpen) SYS_WindowClose();
+  SYS_InstanceRelease();
   SYS_StateDelete(GFX_STATE_KEY);
 }
 
@@ -70,8 +70,8 @@ void GFX_SetPalette(const uint32_t* entries) {
   if (GfxState* state = GFX_State()) InstallPalette(state, entries ? entries : GFX_SystemPalette());
 }
 
-int16_t GFX_ScreenWidth() { return int16_t(PLAT_ScreenWidth()); }
+int16_t GFX_ScreenWidth() { return int16_t(SYS_ScreenWidth()); }
 
-int16_t GFX_ScreenHeight() { return int16_t(PLAT_ScreenHeight()); }
+int16_t GFX_ScreenHeight() { return int16_t(SYS_ScreenHeight()); }
 
-int16_t GFX_SystemDensity() { return int16_t(PLAT_ScaleMetric()); }
+int16_t GFX_SystemDensity() { return int16_t(SYS_ScaleMetric()); }

@@ -7,7 +7,7 @@
 #include "graphics/color.h"
 #include "graphics/copy.h"
 #include "machine/memory.h"
-#include "plat/platform.h"
+#include "machine/syswindow.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void GFX_ScreenRelease(GfxState* state) {
 
 void GFX_ScreenSync(GfxState* state) {
   int width = 0, height = 0;
-  if (!state->windowOpen || !PLAT_ScreenPixels(&width, &height, nullptr)) return;
+  if (!state->windowOpen || !SYS_ScreenPixels(&width, &height, nullptr)) return;
   if (width == state->screenWidth && height == state->screenHeight) return;
   if (GFX_ScreenAllocate(state, width, height)) GFX_ScreenShow({0, 0, width, height});
 }
@@ -92,7 +92,7 @@ void GFX_ScreenShow(const GfxBox& box) {
   if (!state || !state->screenPixels) return;
   GFX_ScreenSync(state);
   int width = 0, height = 0, pitch = 0;
-  uint32_t* shown = PLAT_ScreenPixels(&width, &height, &pitch);
+  uint32_t* shown = SYS_ScreenPixels(&width, &height, &pitch);
   if (!shown) return;
   const GfxBox area = GFX_BoxIntersect(
       box, {0, 0, std::min<int32_t>(width, state->screenWidth), std::min<int32_t>(height, state->screenHeight)});
@@ -102,7 +102,7 @@ void GFX_ScreenShow(const GfxBox& box) {
     uint32_t* to = shown + size_t(y) * size_t(pitch);
     for (int32_t x = area.left; x < area.right; ++x) to[x] = GFX_555ToShownColor(from[x]);
   }
-  PLAT_ScreenPresentArea(area.left, area.top, area.right - area.left, area.bottom - area.top);
+  SYS_ScreenPresentArea(area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 ErrCode SURF_Screen(Surface** out) {
