@@ -34,7 +34,7 @@ FileChange* FreeSlot(FileState& state) {
 
 struct Reopened {
   FileRef* view;
-  PlatFile handle;
+  SysFile handle;
 };
 
 // Every object open on the file gets a descriptor of its own on `target`
@@ -44,16 +44,16 @@ bool MoveViews(FileState& state, const char* path, const FileWidePath& target, b
   bool failed = false;
   ForEachViewOn(state, path, [&](FileRef& view) {
     if (failed) return;
-    const PlatFile handle = PLAT_FileOpen(target.text, FILE_PLATFORM_MODES[view.mode], followLinks);
-    failed = handle == PLAT_FILE_NONE;
+    const SysFile handle = SYS_FileOpen(target.text, FILE_PLATFORM_MODES[view.mode], followLinks);
+    failed = handle == SYS_FILE_NONE;
     if (!failed) moved.push_back({&view, handle});
   });
   for (const Reopened& entry : moved) {
     if (failed) {
-      PLAT_FileClose(entry.handle);
+      SYS_FileClose(entry.handle);
       continue;
     }
-    PLAT_FileClose(entry.view->handle);
+    SYS_FileClose(entry.view->handle);
     entry.view->handle = entry.handle;
     entry.view->platformPosition = -1;
   }
@@ -67,7 +67,7 @@ int UpdateViewsOn(FileState& state, const char* path, const FileRef* except) {
 }
 
 void EndChange(FileChange& change) {
-  PLAT_FileClose(change.scratch);
+  SYS_FileClose(change.scratch);
   change = FileChange{};
 }
 
@@ -97,15 +97,15 @@ bool FILE_ChangeBegin(FileRef& file) {
   if (!change || !FILE_ScratchPath(file.path, scratchPath, sizeof scratchPath)) return false;
   const bool followLinks = !FILE_OnSharedVolume(file.volume);
   const FileWidePath scratch = FILE_Widen(scratchPath);
-  if (!PLAT_FileIsAt(file.handle, FILE_Widen(file.path).text, followLinks)) {
+  if (!SYS_FileIsAt(file.handle, FILE_Widen(file.path).text, followLinks)) {
     DBG_Print(FCC("REPO"), 0, 0, -1, "%s was replaced by another program: not changed\n", file.path);
     return false;
   }
-  const PlatFile lock = PLAT_ScratchCreate(scratch.text, followLinks);
-  if (lock == PLAT_FILE_NONE) return false;
-  if (!PLAT_FileCopyContent(file.handle, lock) || !MoveViews(*state, file.path, scratch, followLinks)) {
-    PLAT_ScratchRemove(scratch.text, followLinks);
-    PLAT_FileClose(lock);
+  const SysFile lock = SYS_ScratchCreate(scratch.text, followLinks);
+  if (lock == SYS_FILE_NONE) return false;
+  if (!SYS_FileCopyContent(file.handle, lock) || !MoveViews(*state, file.path, scratch, followLinks)) {
+    SYS_ScratchRemove(scratch.text, followLinks);
+    SYS_FileClose(lock);
     return false;
   }
   *change = FileChange{true, followLinks, false, lock, FILE_PathHash(file.path), {}};
@@ -120,12 +120,12 @@ bool FILE_ChangeBeginNew(FileRef& file) {
   if (!change || !FILE_ScratchPath(file.path, scratchPath, sizeof scratchPath)) return false;
   const bool followLinks = !FILE_OnSharedVolume(file.volume);
   const FileWidePath scratch = FILE_Widen(scratchPath);
-  const PlatFile lock = PLAT_ScratchCreate(scratch.text, followLinks);
-  if (lock == PLAT_FILE_NONE) return false;
-  file.handle = PLAT_FileOpen(scratch.text, FILE_PLATFORM_MODES[file.mode], followLinks);
-  if (file.handle == PLAT_FILE_NONE) {
-    PLAT_ScratchRemove(scratch.text, followLinks);
-    PLAT_FileClose(lock);
+  const SysFile lock = SYS_ScratchCreate(scratch.text, followLinks);
+  if (lock == SYS_FILE_NONE) return false;
+  file.handle = SYS_FileOpen(scratch.text, FILE_PLATFORM_MODES[file.mode], followLinks);
+  if (file.handle == SYS_FILE_NONE) {
+    SYS_ScratchRemove(scratch.text, followLinks);
+    SYS_FileClose(lock);
     return false;
   }
   *change = FileChange{true, followLinks, true, lock, FILE_PathHash(file.path), {}};
@@ -136,8 +136,8 @@ bool FILE_ChangeBeginNew(FileRef& file) {
 ErrCode FILE_ChangeCommit(FileState& state, FileChange& change) {
   char scratchPath[FILE_PATH_MAX + 1];
   FILE_ScratchPath(change.path, scratchPath, sizeof scratchPath);
-  if (!PLAT_FileSync(change.scratch) ||
-      !PLAT_FileReplace(FILE_Widen(scratchPath).text, FILE_Widen(change.path).text, change.followLinks)) {
+  if (!SYS_FileSync(change.scratch) ||
+      !SYS_FileReplace(FILE_Widen(scratchPath).text, FILE_Widen(change.path).text, change.followLinks)) {
     DBG_Print(FCC("REPO"), 0, 0, -1, "%s could not be saved: left as it was\n", change.path);
     FILE_ChangeAbandon(state, change);
     return ERR_FILE_WRITE;
@@ -149,19 +149,19 @@ ErrCode FILE_ChangeCommit(FileState& state, FileChange& change) {
 void FILE_ChangeAbandon(FileState& state, FileChange& change) {
   // A file that did not exist yet goes back to being new and empty.
   if (change.created) {
-    PLAT_FileSetSize(change.scratch, 0);
+    SYS_FileSetSize(change.scratch, 0);
     ForEachViewOn(state, change.path, [](FileRef& view) { FILE_ForgetContent(view); });
     return;
   }
   const FileWidePath path = FILE_Widen(change.path);
   ForEachViewOn(state, change.path, [&](FileRef& view) {
-    PLAT_FileClose(view.handle);
-    view.handle = PLAT_FileOpen(path.text, FILE_PLATFORM_MODES[view.mode], change.followLinks);
+    SYS_FileClose(view.handle);
+    view.handle = SYS_FileOpen(path.text, FILE_PLATFORM_MODES[view.mode], change.followLinks);
     FILE_ForgetContent(view);
   });
   char scratchPath[FILE_PATH_MAX + 1];
   FILE_ScratchPath(change.path, scratchPath, sizeof scratchPath);
-  PLAT_ScratchRemove(FILE_Widen(scratchPath).text, change.followLinks);
+  SYS_ScratchRemove(FILE_Widen(scratchPath).text, change.followLinks);
   EndChange(change);
 }
 
@@ -182,7 +182,7 @@ void FILE_ChangeClosing(FileRef& file) {
 void FILE_ChangeRecover(const FileRef& file) {
   char scratchPath[FILE_PATH_MAX + 1];
   if (file.volume == FILE_RAM_DISK || !FILE_ScratchPath(file.path, scratchPath, sizeof scratchPath)) return;
-  PLAT_ScratchRemoveAbandoned(FILE_Widen(scratchPath).text, !FILE_OnSharedVolume(file.volume));
+  SYS_ScratchRemoveAbandoned(FILE_Widen(scratchPath).text, !FILE_OnSharedVolume(file.volume));
 }
 
 ErrCode FILE_Commit(FileRef* file) {
@@ -201,5 +201,5 @@ void FILE_Abandon(FileRef* file) {
 ErrCode FILE_Sync(FileRef* file) {
   if (!file) return ERR_FILE_BAD_VOLUME;
   if (file->volume == FILE_RAM_DISK) return ERR_NONE;
-  return FILE_Result(PLAT_FileSync(file->handle), ERR_FILE_WRITE);
+  return FILE_Result(SYS_FileSync(file->handle), ERR_FILE_WRITE);
 }

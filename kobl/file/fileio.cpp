@@ -16,6 +16,7 @@
 #include "machine/memory.h"
 #include "machine/state.h"
 #include "machine/strings.h"
+#include "machine/system.h"
 #include "machine/textconv.h"
 
 namespace {
@@ -23,8 +24,8 @@ namespace {
 constexpr uint32_t kFolderFlags = 0x8E776F;
 constexpr uint32_t kRamDiskFlags = 0x8E7760;
 
-constexpr PlatFolder kVolumeFolders[FILE_PLATFORM_VOLUMES] = {PLAT_FOLDER_DATA, PLAT_FOLDER_DOCUMENTS,
-                                                              PLAT_FOLDER_CARD};
+constexpr SysFolder kVolumeFolders[FILE_PLATFORM_VOLUMES] = {SYS_FOLDER_DATA, SYS_FOLDER_DOCUMENTS,
+                                                              SYS_FOLDER_CARD};
 constexpr const char* kDefaultLabels[FILE_PLATFORM_VOLUMES] = {"Application Data", "My Documents",
                                                                "Storage Card"};
 constexpr char kRamDiskLabel[] = "RAMDISK";
@@ -52,8 +53,8 @@ int32_t FitsOrUnknown(int64_t value) { return value >= 0 && value <= INT32_MAX ?
 // would be reached under another name, so such a volume gets no root and
 // fails like a missing card.
 bool SetRoot(FileVolume& volume, const char* native) {
-  PlatChar wide[FILE_ROOT_MAX + 1];
-  const size_t units = PLAT_NativeToWide(native, wide, std::size(wide));
+  WideChar wide[FILE_ROOT_MAX + 1];
+  const size_t units = SYS_NativeToWide(native, wide, std::size(wide));
   if (units == 0 || units >= FILE_ROOT_MAX) return false;
   if (!FILE_NarrowExact(wide, volume.rootPath, FILE_ROOT_MAX)) return false;
   if (volume.rootPath[units - 1] != '/') STR_Cat(volume.rootPath, "/");
@@ -62,24 +63,24 @@ bool SetRoot(FileVolume& volume, const char* native) {
 
 // "!" on the first volume: the folder named after the program file.
 void SetProgramFolder(FileVolume& volume) {
-  PlatChar wide[FILE_PATH_MAX + 1];
+  WideChar wide[FILE_PATH_MAX + 1];
   char name[FILE_PATH_MAX + 1];
-  PLAT_NativeToWide(PLAT_ProgramName(), wide, std::size(wide));
+  SYS_NativeToWide(SYS_ProgramName(), wide, std::size(wide));
   if (!FILE_NarrowExact(wide, name, sizeof name - 1) || !FILE_IsPlainName(name)) return;
   const std::string folder = std::string(volume.rootPath) + name;
-  if (folder.size() > FILE_PATH_MAX || !PLAT_DirCreateAll(FILE_Widen(folder.c_str()).text)) return;
+  if (folder.size() > FILE_PATH_MAX || !SYS_DirCreateAll(FILE_Widen(folder.c_str()).text)) return;
   STR_Copy(volume.programFolder, name);
   STR_Cat(volume.programFolder, "/");
 }
 
-void ScanVolume(FileVolume& volume, PlatFolder folder) {
+void ScanVolume(FileVolume& volume, SysFolder folder) {
   volume = FileVolume{};
   volume.flags = kFolderFlags;
-  volume.removable = folder == PLAT_FOLDER_CARD;
-  const char* native = PLAT_FolderPath(folder);
+  volume.removable = folder == SYS_FOLDER_CARD;
+  const char* native = SYS_FolderPath(folder);
   volume.hasRoot = native[0] != '\0' && SetRoot(volume, native);
   // A missing card is not made up as an empty folder.
-  if (volume.hasRoot && !volume.removable) PLAT_DirCreateAll(FILE_Widen(volume.rootPath).text);
+  if (volume.hasRoot && !volume.removable) SYS_DirCreateAll(FILE_Widen(volume.rootPath).text);
 }
 
 int32_t RescanOnCardEvent(FourCharCode, uintptr_t, uintptr_t, uintptr_t) {
@@ -126,7 +127,7 @@ bool ParseVolumeName(FileRef* file, char* out, uint16_t size) {
 
 void ReportNoResources() {
   const WideChar* title = STR_ToWideTemp(kNoResourcesTitle);
-  PLAT_MessageBox(title, STR_ToWideTemp(kNoResourcesText));
+  SYS_MessageBox(title, STR_ToWideTemp(kNoResourcesText));
 }
 
 // False when the resource data cannot be read; a file without a stream
@@ -163,8 +164,8 @@ void LoadResourceDirectory(FileState& state) {
 }
 
 void SetProgramFile(FileState& state) {
-  PlatChar wide[FILE_PATH_MAX + 2];
-  PLAT_NativeToWide(PLAT_ProgramFile(), wide, std::size(wide));
+  WideChar wide[FILE_PATH_MAX + 2];
+  SYS_NativeToWide(SYS_ProgramFile(), wide, std::size(wide));
   if (!FILE_NarrowExact(wide, state.programFile, sizeof state.programFile)) state.programFile[0] = '\0';
 }
 
@@ -251,14 +252,14 @@ ErrCode OpenPlatformFile(FileState& state, FileRef& file, const char* directory,
     FILE_ChangeRecover(file);
   }
   const bool created = mode == FILE_MODE_UPDATE && !FILE_ChangeOf(state, file.path) &&
-                       !PLAT_PathInfo(FILE_Widen(file.path).text, nullptr);
+                       !SYS_PathInfo(FILE_Widen(file.path).text, nullptr);
   if (created) {
     if (!FILE_ChangeBeginNew(file)) return ERR_FILE_OPEN;
   } else {
-    file.handle = PLAT_FileOpen(FILE_Widen(served).text, FILE_PLATFORM_MODES[mode], !FILE_OnSharedVolume(file.volume));
+    file.handle = SYS_FileOpen(FILE_Widen(served).text, FILE_PLATFORM_MODES[mode], !FILE_OnSharedVolume(file.volume));
   }
-  if (file.handle == PLAT_FILE_NONE) return ERR_FILE_OPEN;
-  file.length = FitsOrUnknown(PLAT_FileLength(file.handle));
+  if (file.handle == SYS_FILE_NONE) return ERR_FILE_OPEN;
+  file.length = FitsOrUnknown(SYS_FileLength(file.handle));
   file.pathHash = FILE_PathHash(file.path);
   return ERR_NONE;
 }
@@ -281,7 +282,7 @@ void LosePosition(FileRef& file) {
 // platform cannot tell).
 int32_t KnownPosition(FileRef& file) {
   if (file.position < 0 && !IsRamFile(file)) {
-    file.position = FitsOrUnknown(PLAT_FileSeek(file.handle, 0, 1));
+    file.position = FitsOrUnknown(SYS_FileSeek(file.handle, 0, 1));
     file.platformPosition = file.position;
   }
   return file.position;
@@ -289,14 +290,14 @@ int32_t KnownPosition(FileRef& file) {
 
 int64_t EndPosition(FileRef& file) {
   if (IsRamFile(file)) return RamDiskLength(file);
-  return file.length >= 0 ? file.length : PLAT_FileLength(file.handle);
+  return file.length >= 0 ? file.length : SYS_FileLength(file.handle);
 }
 
 // Puts the descriptor where the next transfer belongs. With the position
 // unknown the transfer happens wherever the descriptor stands.
 bool SyncPlatform(FileRef& file) {
   if (file.position < 0 || file.platformPosition == file.position) return true;
-  if (PLAT_FileSeek(file.handle, file.position, 0) != file.position) {
+  if (SYS_FileSeek(file.handle, file.position, 0) != file.position) {
     file.platformPosition = -1;
     return false;
   }
@@ -360,7 +361,7 @@ FilePage* FillPage(FileRef& file, FilePages& pages, int32_t at) {
   const bool synced = SyncPlatform(file);
   file.position = wanted;
   if (!synced) return nullptr;
-  const int64_t got = PLAT_FileRead(file.handle, pages.bytes[slot], FILE_PAGE_SIZE);
+  const int64_t got = SYS_FileRead(file.handle, pages.bytes[slot], FILE_PAGE_SIZE);
   if (got < 0) return nullptr;
   file.platformPosition = FitsOrUnknown(int64_t(base) + got);
   page = FilePage{base, int32_t(got)};
@@ -380,7 +381,7 @@ int64_t ReadThroughPages(FileRef& file, FilePages& pages, uint8_t* out, int32_t 
       file.position = at;
       const bool synced = SyncPlatform(file);
       file.position = wanted;
-      const int64_t got = synced ? PLAT_FileRead(file.handle, out + done, size_t(n - done)) : -1;
+      const int64_t got = synced ? SYS_FileRead(file.handle, out + done, size_t(n - done)) : -1;
       if (got < 0) return -1;
       file.platformPosition = FitsOrUnknown(int64_t(at) + got);
       return done + got;
@@ -555,7 +556,7 @@ bool FILE_SameFile(const FileRef& a, const FileRef& b) {
 void FILE_ForgetContent(FileRef& file) {
   ++file.version;
   DropPages(file.pages, 0, INT64_MAX);
-  file.length = file.handle == PLAT_FILE_NONE ? -1 : FitsOrUnknown(PLAT_FileLength(file.handle));
+  file.length = file.handle == SYS_FILE_NONE ? -1 : FitsOrUnknown(SYS_FileLength(file.handle));
   file.platformPosition = -1;
 }
 
@@ -577,8 +578,8 @@ ErrCode FILE_ShareFolder(VolumeIndex volume, const char* directory) {
   if (volume == FILE_RAM_DISK || FILE_PlatformPath(volume, path, directory, nullptr) != ERR_NONE) return ERR_FILE_FAILED;
   const FileWidePath folder = FILE_Widen(path);
   // Made as the user's own folders are: below it nothing is followed.
-  if (!PLAT_DirCreateAll(folder.text)) return ERR_FILE_WRITE;
-  PLAT_FolderShare(folder.text);
+  if (!SYS_DirCreateAll(folder.text)) return ERR_FILE_WRITE;
+  SYS_FolderShare(folder.text);
   return ERR_NONE;
 }
 
@@ -665,7 +666,7 @@ ErrCode FILE_VolumeSpace(VolumeIndex volume, int32_t* used, int32_t* free, int32
   char root[FILE_PATH_MAX + 1];
   uint64_t available = 0, size = 0;
   if (volume == FILE_RAM_DISK || FILE_PlatformPath(volume, root, "/", nullptr) != ERR_NONE ||
-      !PLAT_DiskSpace(FILE_Widen(root).text, &available, &size)) {
+      !SYS_DiskSpace(FILE_Widen(root).text, &available, &size)) {
     return ERR_FILE_FAILED;
   }
   const auto fit = [](uint64_t value) { return value <= uint64_t(INT32_MAX) ? int32_t(value) : -1; };
@@ -753,7 +754,7 @@ ErrCode FILE_Open(FileRef** out, VolumeIndex volume, const char* directory, cons
   if (MEM_Alloc(&file, sizeof(FileRef), 0, MEM_ZERO_FILL, 0, MEM_HERE) != ERR_NONE) return ERR_MEM_NO_MEMORY;
   file->state = state;
   file->volume = volume;
-  file->handle = PLAT_FILE_NONE;
+  file->handle = SYS_FILE_NONE;
   file->mode = mode;
   file->heldRecord = -1;
   STR_CopyN(file->name, name, sizeof file->name);
@@ -782,7 +783,7 @@ void FILE_Close(FileRef** var) {
     }
     UnlinkLive(*state, *file);
   }
-  PLAT_FileClose(file->handle);
+  SYS_FileClose(file->handle);
   FreePages(*file);
   MEM_Free(var, 0, MEM_HERE);
 }
@@ -799,7 +800,7 @@ int32_t FILE_Read(FileRef* file, void* buffer, int32_t n) {
   if (pages) {
     got = ReadThroughPages(*file, *pages, static_cast<uint8_t*>(buffer), n);
   } else if (SyncPlatform(*file)) {
-    got = PLAT_FileRead(file->handle, buffer, size_t(n));
+    got = SYS_FileRead(file->handle, buffer, size_t(n));
     if (got >= 0 && at >= 0) file->platformPosition = FitsOrUnknown(int64_t(at) + got);
   }
   if (got < 0) {
@@ -834,7 +835,7 @@ int32_t FILE_Write(FileRef* file, const void* buffer, int32_t n) {
     return put;
   }
   if (file->mode == FILE_MODE_UPDATE && !FILE_ChangeBegin(*file)) return 0;
-  const int64_t put = SyncPlatform(*file) ? PLAT_FileWrite(file->handle, buffer, size_t(n)) : -1;
+  const int64_t put = SyncPlatform(*file) ? SYS_FileWrite(file->handle, buffer, size_t(n)) : -1;
   NoteWrite(*file, at, buffer, n, put);
   if (put < 0) {
     LosePosition(*file);
@@ -909,7 +910,7 @@ ErrCode FILE_SetSize(FileRef* file, int32_t length) {
     return error;
   }
   if (file->mode == FILE_MODE_UPDATE && !FILE_ChangeBegin(*file)) return ERR_FILE_FAILED;
-  if (!PLAT_FileSetSize(file->handle, length)) return ERR_FILE_FAILED;
+  if (!SYS_FileSetSize(file->handle, length)) return ERR_FILE_FAILED;
   NoteNewLength(*file, length);
   return ERR_NONE;
 }
@@ -936,7 +937,7 @@ ErrCode FILE_Delete(VolumeIndex volume, const char* directory, const char* name)
   FILE_ChangeSettle(volume, directory, name);
   char path[FILE_PATH_MAX + 1];
   if (FILE_PlatformPath(volume, path, directory, name) != ERR_NONE) return ERR_FILE_FAILED;
-  return FILE_Result(PLAT_FileDelete(FILE_Widen(path).text), ERR_FILE_FAILED);
+  return FILE_Result(SYS_FileDelete(FILE_Widen(path).text), ERR_FILE_FAILED);
 }
 
 ErrCode FILE_MakeDir(VolumeIndex volume, const char* directory, const char* name) {
@@ -950,7 +951,7 @@ ErrCode FILE_MakeDir(VolumeIndex volume, const char* directory, const char* name
   }
   char path[FILE_PATH_MAX + 1];
   if (FILE_PlatformPath(volume, path, directory, name) != ERR_NONE) return ERR_FILE_WRITE;
-  return FILE_Result(PLAT_DirCreate(FILE_Widen(path).text), ERR_FILE_WRITE);
+  return FILE_Result(SYS_DirCreate(FILE_Widen(path).text), ERR_FILE_WRITE);
 }
 
 int16_t FILE_DirExists(VolumeIndex volume, const char* directory) {
@@ -960,7 +961,7 @@ int16_t FILE_DirExists(VolumeIndex volume, const char* directory) {
   if (folder == "!" || folder == ":" || folder == "^" || folder == "~") return 1;
   char path[FILE_PATH_MAX + 1];
   if (FILE_PlatformPath(volume, path, directory, nullptr) != ERR_NONE) return 0;
-  return PLAT_PathInfo(FILE_Widen(path).text, nullptr) ? 1 : 0;
+  return SYS_PathInfo(FILE_Widen(path).text, nullptr) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 struct FileListing {
   VolumeIndex volume;
   char directory[FILE_PATH_MAX + 1];  // as given
-  PlatDir* search;                    // null when none
+  SysDir* search;                    // null when none
   bool exhausted;
   // The entry the next FILE_DirNext returns.
   char name[FILE_LISTED_NAME_MAX + 1];
@@ -46,7 +46,7 @@ bool IsScratchCopy(const char* name) {
   return text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool TakeEntry(FileListing& listing, const char* name, const PlatFileInfo& info) {
+bool TakeEntry(FileListing& listing, const char* name, const SysFileInfo& info) {
   if (!IsListable(listing.volume, name) || IsScratchCopy(name)) return false;
   if (info.foreign) {
     DBG_Print(FCC("REPO"), 0, 0, -1, "            Not used: '%s' in %hd:'%s' is a link or a special file\n", name,
@@ -55,7 +55,7 @@ bool TakeEntry(FileListing& listing, const char* name, const PlatFileInfo& info)
   }
   STR_Copy(listing.name, name);
   listing.size = int32_t(uint32_t(info.size));
-  const PlatCalendar& at = info.modified;
+  const SysFileTime& at = info.modified;
   listing.date = TIME_Join(int16_t(at.month), int16_t(at.day), int16_t(at.year), int16_t(at.hour),
                            int16_t(at.minute), int16_t(at.second));
   listing.attributes = (info.isDirectory ? kAttributeDirectory : 0) | (info.readOnly ? kAttributeReadOnly : 0);
@@ -63,10 +63,10 @@ bool TakeEntry(FileListing& listing, const char* name, const PlatFileInfo& info)
 }
 
 void Advance(FileListing& listing) {
-  PlatChar wide[FILE_PATH_MAX + 1];
+  WideChar wide[FILE_PATH_MAX + 1];
   char name[FILE_PATH_MAX + 1];
-  PlatFileInfo info{};
-  while (listing.search && PLAT_DirNext(listing.search, wide, std::size(wide), &info)) {
+  SysFileInfo info{};
+  while (listing.search && SYS_DirNext(listing.search, wide, std::size(wide), &info)) {
     if (FILE_NarrowExact(wide, name, sizeof name) && TakeEntry(listing, name, info)) return;
   }
   listing.exhausted = true;
@@ -77,8 +77,8 @@ void Advance(FileListing& listing) {
 bool ListSingleEntry(FileListing& listing, char* path) {
   size_t length = STR_Len(path);
   while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
-  PlatFileInfo info{};
-  if (!PLAT_PathInfo(FILE_Widen(path).text, &info) || info.isDirectory) return false;
+  SysFileInfo info{};
+  if (!SYS_PathInfo(FILE_Widen(path).text, &info) || info.isDirectory) return false;
   const std::string_view text(path, length);
   const size_t slash = text.rfind('/');
   return TakeEntry(listing, slash == text.npos ? path : path + slash + 1, info);
@@ -100,7 +100,7 @@ ErrCode FILE_DirOpen(FileListing** out, VolumeIndex volume, const char* director
   }
   listing->volume = volume;
   STR_CopyN(listing->directory, directory, sizeof listing->directory);
-  listing->search = PLAT_DirOpen(FILE_Widen(path).text, !FILE_OnSharedVolume(volume));
+  listing->search = SYS_DirOpen(FILE_Widen(path).text, !FILE_OnSharedVolume(volume));
   if (listing->search) {
     Advance(*listing);
   } else {
@@ -129,6 +129,6 @@ ErrCode FILE_DirNext(FileListing* listing, char* name, int32_t* size, TimeSecs* 
 
 void FILE_DirClose(FileListing** var) {
   if (!var || !*var) return;
-  PLAT_DirClose((*var)->search);
+  SYS_DirClose((*var)->search);
   MEM_Free(var, 0, MEM_HERE);
 }

@@ -90,23 +90,23 @@ ErrCode CopyOut(const std::string& text, char* out) {
 // there, and the platform refuses the links below the folder it names, so
 // every path on the card must start with that name.
 bool CardIsPresent(FileVolume& volume) {
-  PlatChar wide[FILE_ROOT_MAX + 1];
+  WideChar wide[FILE_ROOT_MAX + 1];
   char root[FILE_ROOT_MAX + 1];
-  const size_t units = PLAT_NativeToWide(PLAT_FolderPath(PLAT_FOLDER_CARD), wide, std::size(wide));
+  const size_t units = SYS_NativeToWide(SYS_FolderPath(SYS_FOLDER_CARD), wide, std::size(wide));
   if (units == 0 || units >= FILE_ROOT_MAX || !FILE_NarrowExact(wide, root, FILE_ROOT_MAX)) return false;
   if (root[units - 1] != '/') STR_Cat(root, "/");
   STR_Copy(volume.rootPath, root);
-  PlatFileInfo info{};
-  return PLAT_PathInfo(FILE_Widen(volume.rootPath).text, &info) && info.isDirectory;
+  SysFileInfo info{};
+  return SYS_PathInfo(FILE_Widen(volume.rootPath).text, &info) && info.isDirectory;
 }
 
 // Whoever had the card may have left links and special files on it: a
 // path through one is refused before any operation, and said so on the
 // running account.
 bool RefusedOnCard(VolumeIndex volume, const char* path, const char* directory, const char* name) {
-  const PlatPathRefusal refusal = PLAT_PathRefusal(FILE_Widen(path).text);
-  if (refusal == PLAT_PATH_USABLE) return false;
-  const char* what = refusal == PLAT_PATH_LINK ? "goes through a symbolic link" : "is no regular file or folder";
+  const SysPathRefusal refusal = SYS_PathRefusal(FILE_Widen(path).text);
+  if (refusal == SYS_PATH_USABLE) return false;
+  const char* what = refusal == SYS_PATH_LINK ? "goes through a symbolic link" : "is no regular file or folder";
   const char* folder = directory ? directory : "";
   if (name && name[0]) {
     DBG_Print(FCC("REPO"), 0, 0, -1, "            Refused: '%s' in %hd:'%s' %s\n", name, volume, folder, what);
@@ -135,7 +135,7 @@ FileWidePath FILE_Widen(const char* path) {
   return wide;
 }
 
-bool FILE_NarrowExact(const PlatChar* wide, char* out, size_t cap) {
+bool FILE_NarrowExact(const WideChar* wide, char* out, size_t cap) {
   size_t i = 0;
   for (; i < cap && wide[i]; ++i) {
     const uint8_t narrow = STR_NarrowChar(wide[i]);

@@ -96,9 +96,9 @@ ErrCode RenameOnRamDisk(FileState& state, const char* name, const char* newName)
 
 namespace {
 
-using PlatformRename = bool (*)(const PlatChar* from, const PlatChar* to, bool followLinks);
+using PlatformRename = bool (*)(const WideChar* from, const WideChar* to, bool followLinks);
 
-bool RenameKeepingTarget(const PlatChar* from, const PlatChar* to, bool) { return PLAT_FileRename(from, to); }
+bool RenameKeepingTarget(const WideChar* from, const WideChar* to, bool) { return SYS_FileRename(from, to); }
 
 // With innerNameFollows, a database whose inner name follows its file name
 // is renamed inside as well, one write after the rename.
@@ -135,5 +135,5 @@ ErrCode FILE_Replace(VolumeIndex volume, const char* directory, const char* name
                      const char* newName) {
   // One step, so the inner name stays: a second write would leave a file
   // that a kill caught between the two neither as it was nor as it is after.
-  return RenameWith(PLAT_FileReplace, false, volume, directory, name, newDirectory, newName);
+  return RenameWith(SYS_FileReplace, false, volume, directory, name, newDirectory, newName);
 }

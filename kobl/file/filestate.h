@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "file/fileio.h"
-#include "plat/platform.h"
+#include "machine/sysfile.h"
 
 constexpr size_t FILE_ROOT_MAX = 259;         // characters of a volume's root path
 constexpr size_t FILE_OPEN_SLOTS = 10;
@@ -63,14 +63,14 @@ struct FileDbCaches {
 // opened for update is open on it; a volume rescan frees the open slots
 // while their files stay open, so there may be a few more than the slots.
 constexpr size_t FILE_CHANGE_SLOTS = 4 * FILE_OPEN_SLOTS;
-constexpr PlatOpenMode FILE_PLATFORM_MODES[] = {PLAT_OPEN_READ, PLAT_OPEN_WRITE, PLAT_OPEN_UPDATE, PLAT_OPEN_UPDATE};
+constexpr SysOpenMode FILE_PLATFORM_MODES[] = {SYS_OPEN_READ, SYS_OPEN_WRITE, SYS_OPEN_UPDATE, SYS_OPEN_UPDATE};
 constexpr char FILE_SCRATCH_SUFFIX[] = ".saving";
 
 struct FileChange {
   bool active;
   bool followLinks;  // false on the card
   bool created;      // the file did not exist: the change creates it
-  PlatFile scratch;  // holds the scratch file's lock while the change lasts
+  SysFile scratch;  // holds the scratch file's lock while the change lasts
   uint32_t pathHash;
   char path[FILE_PATH_MAX + 1];  // the platform path of the file changed
 };
@@ -114,7 +114,7 @@ struct FileState {
 struct FileRef {
   FileState* state;       // back reference; null once the layer has shut down
   VolumeIndex volume;
-  PlatFile handle;        // PLAT_FILE_NONE for the RAM disk
+  SysFile handle;        // SYS_FILE_NONE for the RAM disk
   FileMode mode;
   int32_t position;       // -1 when unknown
   int32_t length;         // -1 when unknown
@@ -230,10 +230,10 @@ void FILE_ChangeRecover(const FileRef& file);
 
 // The platform's text of an 8-bit path (at most FILE_PATH_MAX characters).
 struct FileWidePath {
-  PlatChar text[FILE_PATH_MAX + 1];
+  WideChar text[FILE_PATH_MAX + 1];
 };
 FileWidePath FILE_Widen(const char* path);
 // Narrows 16-bit text into out (cap bytes) when every unit comes back the
 // same when widened again; false, with out undefined, otherwise or when it
 // does not fit.
-bool FILE_NarrowExact(const PlatChar* wide, char* out, size_t cap);
+bool FILE_NarrowExact(const WideChar* wide, char* out, size_t cap);

@@ -86,6 +86,8 @@ int SYS_ToolStart(int argc, char** argv, int* next) { return PLAT_InitTool(argc,
 
 const char* SYS_ProgramFile() { return PLAT_ProgramFile(); }
 
+void SYS_MessageBox(const WideChar* title, const WideChar* text) { PLAT_MessageBox(title, text); }
+
 void SYS_ProgramFileSet(const char* path) { PLAT_ProgramFileSet(path); }
 
 bool SYS_DataFolderCheck() { return PLAT_DataFolderCheck(); }

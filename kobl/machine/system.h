@@ -22,6 +22,10 @@ void SYS_ProgramFileSet(const char* path);
 // files, with the reason on standard error when not. Creates nothing.
 bool SYS_DataFolderCheck();
 
+// A message box with an OK button; without a window, the text goes to
+// standard error.
+void SYS_MessageBox(const WideChar* title, const WideChar* text);
+
 enum : int16_t {
   SYS_INFO_PLATFORM = 0,
   SYS_INFO_MAKER = 1,
