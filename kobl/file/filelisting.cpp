@@ -18,7 +18,7 @@
 struct FileListing {
   VolumeIndex volume;
   char directory[FILE_PATH_MAX + 1];  // as given
-  SysDir* search;                    // null when none
+  SysDir* search;                     // null when none
   bool exhausted;
   // The entry the next FILE_DirNext returns.
   char name[FILE_LISTED_NAME_MAX + 1];

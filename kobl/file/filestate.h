@@ -70,7 +70,7 @@ struct FileChange {
   bool active;
   bool followLinks;  // false on the card
   bool created;      // the file did not exist: the change creates it
-  SysFile scratch;  // holds the scratch file's lock while the change lasts
+  SysFile scratch;   // holds the scratch file's lock while the change lasts
   uint32_t pathHash;
   char path[FILE_PATH_MAX + 1];  // the platform path of the file changed
 };
@@ -114,7 +114,7 @@ struct FileState {
 struct FileRef {
   FileState* state;       // back reference; null once the layer has shut down
   VolumeIndex volume;
-  SysFile handle;        // SYS_FILE_NONE for the RAM disk
+  SysFile handle;         // SYS_FILE_NONE for the RAM disk
   FileMode mode;
   int32_t position;       // -1 when unknown
   int32_t length;         // -1 when unknown
