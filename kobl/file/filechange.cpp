@@ -71,6 +71,28 @@ void EndChange(FileChange& change) {
   change = FileChange{};
 }
 
+// The scratch file's path beside the file; false when it would not fit.
+bool ScratchOf(const char* path, FileWidePath* out) {
+  char scratchPath[FILE_PATH_MAX + 1];
+  if (!FILE_ScratchPath(path, scratchPath, sizeof scratchPath)) return false;
+  *out = FILE_Widen(scratchPath);
+  return true;
+}
+
+// The last step of a start: with the file's objects on the scratch file the
+// change is recorded in its slot; otherwise the scratch file goes again.
+bool Recorded(FileChange& slot, const FileRef& file, SysFile lock, const FileWidePath& scratch, bool followLinks,
+              bool created, bool onScratch) {
+  if (!onScratch) {
+    SYS_ScratchRemove(scratch.text, followLinks);
+    SYS_FileClose(lock);
+    return false;
+  }
+  slot = FileChange{true, followLinks, created, lock, FILE_PathHash(file.path), {}};
+  STR_Copy(slot.path, file.path);
+  return true;
+}
+
 }  // namespace
 
 bool FILE_ScratchPath(const char* path, char* out, size_t size) {
@@ -93,51 +115,35 @@ bool FILE_ChangeBegin(FileRef& file) {
   if (!state || file.volume == FILE_RAM_DISK) return state != nullptr;
   if (FILE_ChangeOf(*state, file.path)) return true;
   FileChange* change = FreeSlot(*state);
-  char scratchPath[FILE_PATH_MAX + 1];
-  if (!change || !FILE_ScratchPath(file.path, scratchPath, sizeof scratchPath)) return false;
+  FileWidePath scratch;
+  if (!change || !ScratchOf(file.path, &scratch)) return false;
   const bool followLinks = !FILE_OnSharedVolume(file.volume);
-  const FileWidePath scratch = FILE_Widen(scratchPath);
   if (!SYS_FileIsAt(file.handle, FILE_Widen(file.path).text, followLinks)) {
     DBG_Print(FCC("REPO"), 0, 0, -1, "%s was replaced by another program: not changed\n", file.path);
     return false;
   }
   const SysFile lock = SYS_ScratchCreate(scratch.text, followLinks);
   if (lock == SYS_FILE_NONE) return false;
-  if (!SYS_FileCopyContent(file.handle, lock) || !MoveViews(*state, file.path, scratch, followLinks)) {
-    SYS_ScratchRemove(scratch.text, followLinks);
-    SYS_FileClose(lock);
-    return false;
-  }
-  *change = FileChange{true, followLinks, false, lock, FILE_PathHash(file.path), {}};
-  STR_Copy(change->path, file.path);
-  return true;
+  const bool moved = SYS_FileCopyContent(file.handle, lock) && MoveViews(*state, file.path, scratch, followLinks);
+  return Recorded(*change, file, lock, scratch, followLinks, false, moved);
 }
 
 bool FILE_ChangeBeginNew(FileRef& file) {
   FileState* state = file.state;
   FileChange* change = state ? FreeSlot(*state) : nullptr;
-  char scratchPath[FILE_PATH_MAX + 1];
-  if (!change || !FILE_ScratchPath(file.path, scratchPath, sizeof scratchPath)) return false;
+  FileWidePath scratch;
+  if (!change || !ScratchOf(file.path, &scratch)) return false;
   const bool followLinks = !FILE_OnSharedVolume(file.volume);
-  const FileWidePath scratch = FILE_Widen(scratchPath);
   const SysFile lock = SYS_ScratchCreate(scratch.text, followLinks);
   if (lock == SYS_FILE_NONE) return false;
   file.handle = SYS_FileOpen(scratch.text, FILE_PLATFORM_MODES[file.mode], followLinks);
-  if (file.handle == SYS_FILE_NONE) {
-    SYS_ScratchRemove(scratch.text, followLinks);
-    SYS_FileClose(lock);
-    return false;
-  }
-  *change = FileChange{true, followLinks, true, lock, FILE_PathHash(file.path), {}};
-  STR_Copy(change->path, file.path);
-  return true;
+  return Recorded(*change, file, lock, scratch, followLinks, true, file.handle != SYS_FILE_NONE);
 }
 
 ErrCode FILE_ChangeCommit(FileState& state, FileChange& change) {
-  char scratchPath[FILE_PATH_MAX + 1];
-  FILE_ScratchPath(change.path, scratchPath, sizeof scratchPath);
-  if (!SYS_FileSync(change.scratch) ||
-      !SYS_FileReplace(FILE_Widen(scratchPath).text, FILE_Widen(change.path).text, change.followLinks)) {
+  FileWidePath scratch;
+  ScratchOf(change.path, &scratch);
+  if (!SYS_FileSync(change.scratch) || !SYS_FileReplace(scratch.text, FILE_Widen(change.path).text, change.followLinks)) {
     DBG_Print(FCC("REPO"), 0, 0, -1, "%s could not be saved: left as it was\n", change.path);
     FILE_ChangeAbandon(state, change);
     return ERR_FILE_WRITE;
@@ -159,9 +165,9 @@ void FILE_ChangeAbandon(FileState& state, FileChange& change) {
     view.handle = SYS_FileOpen(path.text, FILE_PLATFORM_MODES[view.mode], change.followLinks);
     FILE_ForgetContent(view);
   });
-  char scratchPath[FILE_PATH_MAX + 1];
-  FILE_ScratchPath(change.path, scratchPath, sizeof scratchPath);
-  SYS_ScratchRemove(FILE_Widen(scratchPath).text, change.followLinks);
+  FileWidePath scratch;
+  ScratchOf(change.path, &scratch);
+  SYS_ScratchRemove(scratch.text, change.followLinks);
   EndChange(change);
 }
 
@@ -180,9 +186,9 @@ void FILE_ChangeClosing(FileRef& file) {
 }
 
 void FILE_ChangeRecover(const FileRef& file) {
-  char scratchPath[FILE_PATH_MAX + 1];
-  if (file.volume == FILE_RAM_DISK || !FILE_ScratchPath(file.path, scratchPath, sizeof scratchPath)) return;
-  SYS_ScratchRemoveAbandoned(FILE_Widen(scratchPath).text, !FILE_OnSharedVolume(file.volume));
+  FileWidePath scratch;
+  if (file.volume == FILE_RAM_DISK || !ScratchOf(file.path, &scratch)) return;
+  SYS_ScratchRemoveAbandoned(scratch.text, !FILE_OnSharedVolume(file.volume));
 }
 
 ErrCode FILE_Commit(FileRef* file) {
