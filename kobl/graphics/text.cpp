@@ -148,6 +148,17 @@ int32_t TXT_SetOption(int32_t kind, int32_t value) {
   return 0;
 }
 
+void TXT_ScreenChanged() {
+  TxtState* state = TXT_State();
+  if (!state) return;
+  const int32_t metric = GFX_SystemDensity();
+  const int32_t width = GFX_ScreenWidth();
+  if (metric == state->metric && width == state->screenWidth) return;
+  DropFonts(state);
+  state->metric = metric;
+  state->screenWidth = width;
+}
+
 int32_t TXT_GetOption(int32_t kind) {
   const TxtState* state = TXT_State();
   if (!state) return 0;

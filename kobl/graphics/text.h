@@ -78,6 +78,9 @@ enum : int32_t {
 // Sets an option; a new text size percent drops the font cache. 0, or -1
 // when the module is not started or the kind or value is refused.
 int32_t TXT_SetOption(int32_t kind, int32_t value);
+// Takes the screen's width and scale metric again (after the screen changed
+// its size); the fonts are made anew when they differ.
+void TXT_ScreenChanged();
 // The value of an option kind; 0 for other kinds or without the module.
 int32_t TXT_GetOption(int32_t kind);
 

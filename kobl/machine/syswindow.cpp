@@ -14,6 +14,8 @@ int SYS_ScreenHeight() { return PLAT_ScreenHeight(); }
 
 int SYS_ScaleMetric() { return PLAT_ScaleMetric(); }
 
+bool SYS_ScreenSizeSet(int width, int height) { return PLAT_ScreenSizeSet(width, height); }
+
 bool SYS_WindowOpen(const WideChar* title) { return PLAT_WindowOpen(title); }
 
 void SYS_WindowClose() { PLAT_WindowClose(); }

@@ -20,6 +20,9 @@ void SYS_InstanceRelease();
 int SYS_ScreenWidth();
 int SYS_ScreenHeight();
 int SYS_ScaleMetric();
+// Another screen size for a run without a window, 100 to 4096 pixels a
+// side (the layouts a tool checks at several sizes); false with a window.
+bool SYS_ScreenSizeSet(int width, int height);
 
 bool SYS_WindowOpen(const WideChar* title);  // shown at once, screen cleared to white
 void SYS_WindowClose();

@@ -371,6 +371,13 @@ int PLAT_Shutdown() {
 void PLAT_SetFailed() { g_plat.failed = true; }
 
 const PlatOptions& PLAT_Options() { return g_plat.options; }
+
+bool PLAT_ScreenSizeSet(int width, int height) {
+  if (PLAT_WindowIsOpen() || width < 100 || width > 4096 || height < 100 || height > 4096) return false;
+  g_plat.options.screenWidth = width;
+  g_plat.options.screenHeight = height;
+  return true;
+}
 const PlatBackend& PLAT_Backend() { return *g_plat.backend; }
 bool PLAT_IsHeadless() { return g_plat.options.headless; }
 bool PLAT_Verbose() { return g_plat.options.verbose; }

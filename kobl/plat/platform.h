@@ -125,6 +125,10 @@ void PLAT_InstanceRelease();
 int PLAT_ScreenWidth();
 int PLAT_ScreenHeight();
 int PLAT_ScaleMetric();
+// Gives a run without a window (a tool's) another screen size, 100 to 4096
+// pixels a side; false, and nothing changed, with a window open or outside
+// that range.
+bool PLAT_ScreenSizeSet(int width, int height);
 
 bool PLAT_WindowOpen(const PlatChar* title);  // shown at once, screen cleared to white
 void PLAT_WindowClose();
