@@ -62,7 +62,6 @@ enum : uint32_t {
   CTL_FLAG_INVERTED = 0x400000,      // Invt
   CTL_FLAG_MASKED = 0x800000,        // Mask
   CTL_FLAG_USER_DRAWN = 0x1000000,   // UDrw
-  CTL_FLAG_TAB_PAGE = 0x8,           // Tbtg sets the hidden bit until its page shows
   CTL_FLAG_NO_PREVIOUS = 0x80000000,  // Nprv
 };
 

@@ -1,0 +1,100 @@
+#include "gui/form/guimodule.h"
+
+#include <array>
+
+#include "graphics/graphics.h"
+#include "graphics/library.h"
+#include "graphics/text.h"
+#include "machine/start.h"
+#include "machine/state.h"
+
+namespace {
+
+struct GuiState {
+  int32_t unitScale;
+  int32_t screenWidth, screenHeight;
+  int32_t nonClientWidth, nonClientHeight;  // the window's frame and bars
+  int32_t formsLoaded;
+};
+
+// A 240-pixel-wide screen at the standard density shows 42 pixels in 25 mm.
+constexpr int32_t kPixelsPer25mmStandard = 42;
+
+GuiState* State() { return SYS_StateFind<GuiState>(GUI_STATE_KEY); }
+
+int32_t UnitScaleFor(int32_t screenWidth) {
+  return screenWidth < GUI_LARGE_SCREEN_WIDTH ? GUI_UNITS_SMALL : GUI_UNITS_LARGE;
+}
+
+void TakeScreen(GuiState* state) {
+  state->screenWidth = GFX_ScreenWidth();
+  state->screenHeight = GFX_ScreenHeight();
+  state->unitScale = UnitScaleFor(state->screenWidth);
+}
+
+constexpr std::array kFormsModule = {KoblModule{KOBL_FORMS, GUI_Init, GUI_Shutdown}};
+
+}  // namespace
+
+ErrCode GUI_Start(uint32_t modules) {
+  const uint32_t below = modules & ~KOBL_FORMS;
+  ErrCode error = KOBL_Start(below);
+  if (error != ERR_NONE) return error;
+  error = KOBL_StartTable(kFormsModule, modules & KOBL_FORMS);
+  if (error != ERR_NONE) KOBL_Stop(below);
+  return error;
+}
+
+ErrCode GUI_Init() {
+  if (State()) return ERR_NONE;
+  GuiState* state = nullptr;
+  const ErrCode error = SYS_StateNew(&state, GUI_STATE_KEY, sizeof(GuiState));
+  if (error != ERR_NONE) return error;
+  TakeScreen(state);
+  return ERR_NONE;
+}
+
+void GUI_Shutdown() {
+  if (State()) SYS_StateDelete(GUI_STATE_KEY);
+}
+
+void GUI_ScreenChanged() {
+  if (GuiState* state = State()) TakeScreen(state);
+  TXT_ScreenChanged();
+}
+
+int32_t GUI_UnitScale() {
+  const GuiState* state = State();
+  return state ? state->unitScale : UnitScaleFor(GFX_ScreenWidth());
+}
+
+FormRect GUI_ScreenArea() {
+  const GuiState* state = State();
+  if (!state) return FormRect{0, 0, GFX_ScreenWidth(), GFX_ScreenHeight()};
+  return FormRect{0, 0, state->screenWidth - state->nonClientWidth, state->screenHeight - state->nonClientHeight};
+}
+
+int32_t GUI_FormSequenceNext() {
+  GuiState* state = State();
+  return state ? ++state->formsLoaded : 1;
+}
+
+int32_t GUI_SystemInfo(int32_t what) {
+  const FormRect screen{0, 0, GFX_ScreenWidth(), GFX_ScreenHeight()};
+  switch (what) {
+    case 1: return 24;
+    case 3: return screen.w != screen.h ? 1 : 0;
+    case 256: return screen.w;
+    case 257: return screen.h;
+    case 258: return 256;
+    case 259:
+    case 264: return 32768;
+    case 260:
+    case 262:
+    case 263:
+    case 265: return 1;
+    case 267: return GUI_UnitScale();
+    case 269: return kPixelsPer25mmStandard * GFX_SystemDensity() / GFX_DENSITY_STANDARD;
+    default: return 0;
+  }
+}
