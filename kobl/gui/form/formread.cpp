@@ -105,17 +105,19 @@ bool ParseColor(std::string_view text, uint32_t* color) {
   return true;
 }
 
-// The first text of a block, or none.
-const char* FirstText(const ResTagElement& block, uint32_t* length) {
+// The first text of a block, or none; damaged when the block's content lies.
+const char* FirstText(const ResTagElement& block, uint32_t* length, bool* damaged) {
   ResTagCursor cursor = RES_TagEnter(block);
   ResTagElement element;
+  const char* first = nullptr;
   while (RES_TagNext(&cursor, &element)) {
-    if (element.shape == RES_TAG_TEXT) {
+    if (element.shape == RES_TAG_TEXT && !first) {
       *length = element.textLength;
-      return element.text;
+      first = element.text;
     }
   }
-  return nullptr;
+  *damaged |= cursor.damaged;
+  return first;
 }
 
 // Removes the first '&' of a button's caption; the letter after it is the
@@ -135,6 +137,7 @@ struct Reader {
   uint32_t options;
   int32_t nextSequence = FORM_FIRST_SEQUENCE;
   bool inChildren = false;  // between FBeg and FEnd
+  bool damaged = false;     // a block's content lied about a length
   struct ListLink {
     int32_t trigger, list;
   };
@@ -238,6 +241,7 @@ struct Reader {
     ResTagCursor cursor = RES_TagEnter(block);
     ResTagElement element;
     while (RES_TagNext(&cursor, &element)) ReadControlElement(&control, element);
+    damaged |= cursor.damaged;
     if (DataOnlyKind(control.kind)) control.flags |= CTL_FLAG_NO_PREVIOUS | CTL_FLAG_OVERLAP;
     if (control.kind == FCC("TITL")) {
       control.flags |= CTL_FLAG_NO_PREVIOUS | CTL_FLAG_OVERLAP;
@@ -268,6 +272,7 @@ struct Reader {
     while (found < 2 && RES_TagNext(&cursor, &element)) {
       if (element.shape == RES_TAG_NUMBER || element.shape == RES_TAG_EXPRESSION) numbers[found++] = NumberOf(element);
     }
+    damaged |= cursor.damaged;
     if (found == 2) listLinks.push_back(ListLink{numbers[0], numbers[1]});
   }
 
@@ -285,7 +290,7 @@ struct Reader {
     for (const ColorElement& color : kColors) {
       if (color.tag != element.tag) continue;
       uint32_t length = 0;
-      const char* text = FirstText(element, &length);
+      const char* text = FirstText(element, &length, &damaged);
       uint32_t value = 0;
       if (text && ParseColor(std::string_view(text, length), &value)) {
         form->colors[color.slot] = value;
@@ -356,10 +361,10 @@ ErrCode FORM_Read(Form* form, const uint8_t* record, uint32_t size, uint32_t opt
     return ERR_GUI_CANNOT_BUILD;
   }
   if (form->type == FCC("ALRT")) form->options |= FORM_OPTION_ALERT | FORM_OPTION_MODAL | FORM_OPTION_SAVE;
-  Reader reader{form, options, FORM_FIRST_SEQUENCE, false, {}};
+  Reader reader{form, options, FORM_FIRST_SEQUENCE, false, false, {}};
   ResTagElement element;
   while (RES_TagNext(&cursor, &element)) reader.ReadElement(element);
-  if (cursor.damaged) {
+  if (cursor.damaged || reader.damaged) {
     ReportBadRecord();
     return ERR_GUI_CANNOT_BUILD;
   }

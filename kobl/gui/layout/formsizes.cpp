@@ -26,6 +26,17 @@ int32_t FirstLineWidth(const std::string& text, int32_t font) {
   return TXT_TextWidth(nullptr, text.data(), int32_t(end), DC_TAG_FONT, font);
 }
 
+// The widest line of a text of several lines.
+int32_t WidestLine(const std::string& text, int32_t font) {
+  int32_t widest = 0;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) widest = std::max(widest, TXT_TextWidth(nullptr, text.data() + start, int32_t(end - start), DC_TAG_FONT, font));
+    start = end + 1;
+  }
+  return widest;
+}
+
 int32_t WrappedHeight(const std::string& text, int32_t font, int32_t width) {
   if (text.empty()) return TXT_LineHeight(uint32_t(font));
   return TXT_TextHeight(nullptr, text.c_str(), int32_t(text.size()), DC_TAG_FONT, font, DC_TAG_WRAP_WIDTH,
@@ -96,8 +107,12 @@ int32_t FORM_AutoWidth(const FormSizer& sizer, const FormControl& control, uint1
 
 int32_t FORM_ShrunkWidth(const FormSizer& sizer, const FormControl& control, int32_t fill) {
   if (!Is(control.kind, {FCC("LABL"), FCC("CHEK"), FCC("MESS")})) return fill;
+  // Every line counts here, not the first alone: a message's later lines
+  // would otherwise wrap into the width of its first.
   const int32_t box = control.kind == FCC("CHEK") ? FORM_Units(kCheckBoxUnits, sizer.unitScale) : 0;
-  return std::min(fill, FORM_WidestText(control) + box);
+  int32_t widest = 1;
+  for (const std::string& text : control.texts) widest = std::max(widest, WidestLine(text, control.font));
+  return std::min(fill, widest + box);
 }
 
 int32_t FORM_AutoHeight(const FormSizer& sizer, const FormControl& control, int32_t width, uint16_t flags) {
