@@ -96,6 +96,8 @@ const Case kCases[] = {
      {0x30, 0x50, 0x90, 0x11, 0x12, 0x14, 0x18}},
     {"the flag words of the operands are joined", Tokens({"Rght", "Midl", "+"}), 256, {0}, {0x19}},
     {"Scle is the scale less 20", Tokens({"Scle", "Fnth"}), 256, {80, 13}, {}},
+    {"values stay bounded", Tokens({"#32767", "#32767", "*", "#32767", "*", "#-32768", "#32767", "*", "#32767", "*"}),
+     256, {1 << 20, -(1 << 20)}, {}},
     {"an unknown token ends the run", Tokens({"#2", "Junk", "#3"}), 256, {2}, {}},
     {"a pair token without its code ends the run", Tokens({"#2", "Tagl"}), 256, {2}, {}},
 };

@@ -7,6 +7,12 @@
 
 namespace {
 
+// Values far beyond any screen mean nothing; keeping them within this
+// bound keeps every sum and product of the machine and the layout exact.
+constexpr int64_t kValueBound = 1 << 20;
+
+int32_t Bounded(int64_t value) { return int32_t(std::clamp(value, -kValueBound, kValueBound)); }
+
 struct Machine {
   const FormExprContext& context;
   FormExprResult* out;
@@ -18,7 +24,7 @@ struct Machine {
       full = true;
       return;
     }
-    out->entries[out->count++] = FormExprEntry{value, uint16_t(flags | pendingMark)};
+    out->entries[out->count++] = FormExprEntry{Bounded(value), uint16_t(flags | pendingMark)};
     pendingMark = 0;
   }
 };
@@ -127,9 +133,9 @@ void Operate(Machine* machine, FourCharCode token) {
   const int32_t b = right.value;
   const char op = CharAt(token, 0);
   switch (op) {
-    case '+': left.value = a + b; break;
-    case '-': left.value = a - b; break;
-    case '*': left.value = a * b; break;
+    case '+': left.value = Bounded(int64_t(a) + b); break;
+    case '-': left.value = Bounded(int64_t(a) - b); break;
+    case '*': left.value = Bounded(int64_t(a) * b); break;
     case '/': if (b != 0) left.value = a / b; break;
     case '%': if (b != 0) left.value = a % b; break;
     case '&': left.value = a & b; break;

@@ -12,6 +12,7 @@
 // its 19th entry (evaluation ends at a token that would push a 20th), a Tag*
 // reference to a control that is not there pushes nothing, and a zero right
 // operand of / % or the multiple-of operator is dropped, leaving the left.
+// Every value stays within ±2^20, where sums and products cannot overflow.
 #pragma once
 
 #include <cstddef>
