@@ -10,9 +10,8 @@ namespace {
 using namespace std::string_literals;
 using rescomp_test::BodyOf;
 using rescomp_test::ErrorOf;
+using rescomp_test::FormWith;
 using rescomp_test::Record;
-
-std::string FormWith(const std::string& lines) { return "resource FORM - 5\n" + lines + "\nend\n"; }
 
 TEST(RescompText, ConvertsUtf8ToTheProgramsText) {
   const rescomp::Location where{"t.res", 3};

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "expression.h"
 #include "lexer.h"
 #include "resource.h"
 
@@ -20,7 +21,5 @@ void CompileTaggedRecord(const std::vector<Statement>& body, Resource& resource)
 void WriteNumberElement(ByteWriter& out, FourCharCode tag, uint32_t value);
 // A text element: 'Text', the bytes, NUL, NUL padding to a multiple of 4.
 void WriteTextElement(ByteWriter& out, const std::string& text);
-// A layout number token: "#_" and the 16-bit value.
-uint32_t LayoutNumber(uint32_t value);
 
 }  // namespace rescomp
