@@ -50,9 +50,12 @@ class RecordCompiler {
     const size_t stop = CompileElements(0, 0);
     if (stop < body_.size()) throw CompileError(body_[stop].where, "} without {");
     out_.CloseSized(record);
-    for (const ControlUse& use : controlUses_) {
-      if (std::find(controlNames_.begin(), controlNames_.end(), use.name) == controlNames_.end()) {
-        throw CompileError(use.where, "no control of this record has the 'Tagg' " + QuoteCode(use.name));
+    for (const ControlUse& use : listUses_) {
+      if (!IsControl(use.name)) throw CompileError(use.where, NoControlNamed(use.name));
+    }
+    for (const ControlUse& use : layoutUses_) {
+      if (!IsControl(use.name)) {
+        resource_.warnings.push_back(Warning{use.where, NoControlNamed(use.name) + "; the layout skips the reference"});
       }
     }
     resource_.body = out_.Take();
@@ -153,7 +156,7 @@ class RecordCompiler {
     } else if (tag == kNameTag) {
       controlNames_.push_back(value);
     } else if (tag == kListTrigger && IsName(value)) {
-      controlUses_.push_back(ControlUse{value, where});
+      listUses_.push_back(ControlUse{value, where});
     }
     for (const ResourceReference& reference : kResourceReferences) {
       if (reference.tag == tag && IsName(value)) resource_.uses.push_back(NameUse{reference.type, value, where});
@@ -176,7 +179,7 @@ class RecordCompiler {
     out_.U32(tag);
     for (const uint32_t token : expression.tokens) out_.U32(token);
     for (const ControlReference& reference : expression.controls) {
-      controlUses_.push_back(ControlUse{reference.name, reference.where});
+      layoutUses_.push_back(ControlUse{reference.name, reference.where});
     }
     const bool isNumberElement = expression.tokens.size() == 1 && IsLayoutNumber(expression.tokens.front());
     if (tag == kNumberTag && depth == 0 && isNumberElement) {
@@ -184,11 +187,20 @@ class RecordCompiler {
     }
   }
 
+  bool IsControl(uint32_t name) const {
+    return std::find(controlNames_.begin(), controlNames_.end(), name) != controlNames_.end();
+  }
+
+  static std::string NoControlNamed(uint32_t name) {
+    return "no control of this record has the 'Tagg' " + QuoteCode(name);
+  }
+
   const std::vector<Statement>& body_;
   Resource& resource_;
   ByteWriter out_;
   std::vector<uint32_t> controlNames_;
-  std::vector<ControlUse> controlUses_;
+  std::vector<ControlUse> listUses_;
+  std::vector<ControlUse> layoutUses_;
 };
 
 }  // namespace

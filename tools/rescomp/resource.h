@@ -49,6 +49,7 @@ struct Resource {
   std::vector<NameUse> uses;
   std::vector<CommandName> commands;
   std::vector<IdSlot> idSlots;
+  std::vector<Warning> warnings;
 };
 
 constexpr size_t kBuildStampSize = 16;  // 'DATE' 0: the stamp and its NUL padding
