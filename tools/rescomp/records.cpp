@@ -11,6 +11,7 @@ constexpr int kDeepestBlock = 32;
 constexpr FourCharCode kNameTag = Fcc("Tagg");
 constexpr FourCharCode kNumberTag = Fcc("Iden");
 constexpr FourCharCode kListTrigger = Fcc("Lstg");
+constexpr FourCharCode kKeyMapping = Fcc("Kmtg");
 
 // Elements whose code names another resource, and that resource's type.
 struct ResourceReference {
@@ -157,6 +158,8 @@ class RecordCompiler {
       controlNames_.push_back(value);
     } else if (tag == kListTrigger && IsName(value)) {
       listUses_.push_back(ControlUse{value, where});
+    } else if (tag == kKeyMapping && IsName(value)) {
+      resource_.keySets.push_back(KeySetUse{value, where});
     }
     for (const ResourceReference& reference : kResourceReferences) {
       if (reference.tag == tag && IsName(value)) resource_.uses.push_back(NameUse{reference.type, value, where});
