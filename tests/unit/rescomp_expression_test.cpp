@@ -40,6 +40,7 @@ TEST(RescompExpression, ReadableFormCompilesToTheRawTokens) {
       {"Rect (1 ? 2 ? 3 : 4 : 5)", "Rect #1 #2 #3 ? #4 : ? #5 :"},
       {"Rect ((1 ? 2 : 3) + 4)", "Rect #1 #2 ? #3 : #4 +"},
       {"Rect (1 ? 2 + 3 : 4 * 5)", "Rect #1 #2 #3 + ? #4 #5 * :"},
+      {"Rect (" + std::string(62, '(') + "1" + std::string(62, ')') + ")", "Rect #1"},
       // negative numbers are number tokens, not subtractions
       {"Rect (-1, -32768, 32767, 0)", "Rect #-1 #-32768 #32767 #0"},
       {"Rect (3 - -5, -5 + 2, 3--5)", "Rect #3 #-5 - #-5 #2 + #3 #-5 -"},
@@ -113,6 +114,8 @@ TEST(RescompExpression, MistakesAreErrorsAtLineAndColumn) {
       {"Rect (Auto, \"x\")", "test.res:2: column 13: a text cannot stand in a layout expression"},
       {"Rect (Auto, { )", "test.res:2: column 13: { cannot stand in a layout expression"},
       {"Rect (Auto, 'Auto')", "test.res:2: column 13: expected a value, not 'Auto'"},
+      {"Rect (" + std::string(100000, '(') + "1", "test.res:2: column 71: the expression nests too deep"},
+      {"Rect (" + std::string(50000, '-') + "1", "test.res:2: column 7: a minus sign before a value stands only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -216,13 +216,16 @@ class ReadableParser {
 
   // c ? a : b, right-associative: c a ? b :
   void Value() {
+    if (++depth_ > kDeepestValue) Fail(Peek(), "the expression nests too deep");
     Binary(0);
-    if (!Accept("?")) return;
-    Value();
-    Emit(OperatorToken('?'));
-    Expect(":", " to go with ?");
-    Value();
-    Emit(OperatorToken(':'));
+    if (Accept("?")) {
+      Value();
+      Emit(OperatorToken('?'));
+      Expect(":", " to go with ?");
+      Value();
+      Emit(OperatorToken(':'));
+    }
+    --depth_;
   }
 
   static std::optional<uint32_t> BinaryOperator(size_t level, const Piece& piece) {
@@ -312,8 +315,13 @@ class ReadableParser {
     Expect(")", " to close " + pair.text + "(");
   }
 
+  // Parentheses, anchors and ternaries recurse; a bound keeps a hostile line
+  // from exhausting the stack.
+  static constexpr int kDeepestValue = 64;
+
   std::vector<Piece> pieces_;
   size_t at_ = 0;
+  int depth_ = 0;
   LayoutExpression result_;
 };
 
