@@ -116,7 +116,9 @@ std::set<uint32_t> DeclaredKeySets(const std::vector<Resource>& resources) {
   for (size_t start = 0; start < body.size();) {
     const size_t end = std::min(body.find('\n', start), body.size());
     const std::string_view line = body.substr(start, end - start);
-    if (line.size() >= kSetDeclaration.size() + kSetNameSize && line.substr(0, kSetDeclaration.size()) == kSetDeclaration) {
+    const bool declares = line.size() >= kSetDeclaration.size() + kSetNameSize &&
+                          line.substr(0, kSetDeclaration.size()) == kSetDeclaration;
+    if (declares) {
       sets.insert(BE_Read32(reinterpret_cast<const uint8_t*>(line.data() + kSetDeclaration.size())));
     }
     start = end + 1;
