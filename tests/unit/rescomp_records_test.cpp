@@ -1,6 +1,7 @@
 // The resource compiler's source level: lexical rules, the 8-bit text, and
 // the bytes of each element shape of a tagged record.
 #include <string>
+#include <vector>
 
 #include "rescomp_support.h"
 #include "text.h"
@@ -10,9 +11,9 @@ namespace {
 using namespace std::string_literals;
 using rescomp_test::BodyOf;
 using rescomp_test::ErrorOf;
+using rescomp_test::FormWith;
 using rescomp_test::Record;
-
-std::string FormWith(const std::string& lines) { return "resource FORM - 5\n" + lines + "\nend\n"; }
+using rescomp_test::Text;
 
 TEST(RescompText, ConvertsUtf8ToTheProgramsText) {
   const rescomp::Location where{"t.res", 3};
@@ -180,10 +181,28 @@ TEST(RescompRecords, ControlReferencesNameControlsOfTheSameRecord) {
       "LIST {\n  Tagg list\n  Rect Tagl trig #0 Auto Auto\n}\n"
       "PTRG {\n  Lstg 3\n}\n";  // a list number, not a name
   EXPECT_EQ(ErrorOf(FormWith(controls)), "");
+  EXPECT_TRUE(rescomp_test::Compile(FormWith(controls)).front().warnings.empty());
   EXPECT_EQ(ErrorOf(FormWith("PTRG {\n  Tagg trig\n  Lstg lsit\n}")),
             "test.res:4: no control of this record has the 'Tagg' 'lsit'");
-  EXPECT_EQ(ErrorOf(FormWith("LIST {\n  Rect Tagl tirg #0 Auto Auto\n}")),
-            "test.res:3: no control of this record has the 'Tagg' 'tirg'");
+}
+
+// The reader skips a layout pair whose control the form lacks, so the
+// build warns and still writes the pair.
+TEST(RescompRecords, ALayoutReferenceToAMissingControlIsAWarning) {
+  const std::string source = FormWith(
+      "LIST {\n  Tagg list\n  Rect Tagl tirg #0 Auto Auto\n}\n"
+      "LIST {\n  Rect (Auto, Tagb(list) + 2, Tagr(Hist) - Prvl, Auto)\n}");
+  EXPECT_EQ(ErrorOf(source), "");
+  const std::vector<rescomp::Resource> resources = rescomp_test::Compile(source);
+  ASSERT_EQ(resources.size(), 1u);
+  std::vector<std::string> warnings;
+  for (const rescomp::Warning& warning : resources.front().warnings) warnings.push_back(rescomp::Describe(warning));
+  const std::vector<std::string> expected = {
+      "test.res:4: warning: no control of this record has the 'Tagg' 'tirg'; the layout skips the reference",
+      "test.res:7: warning: no control of this record has the 'Tagg' 'Hist'; the layout skips the reference",
+  };
+  EXPECT_EQ(warnings, expected);
+  EXPECT_NE(Text(resources.front().body).find("RectTagltirg#_\0\0AutoAuto"s), std::string::npos);
 }
 
 TEST(RescompRecords, ARecordsOwnTaggIsItsName) {

@@ -141,6 +141,24 @@ TEST(RescompStream, ReferencesMustNameAnExistingResource) {
             "more1.res:2: no 'MBAR' resource is named 'Mani'");
 }
 
+// A key mapping set is declared by a line "LOC:" and its name in the key
+// mapping text, the 'tSTR' named 'KMAP'; the other lines map keys in sets.
+TEST(RescompStream, KeyMappingsNameASetTheKeyMappingTextDeclares) {
+  const std::string keys =
+      "resource tSTR KMAP\n  text \"LOC:File- \\n\"\n       \"MAP@Main:SCUP=PUP - \\n\"\n"
+      "       \"xLOC:Late\\nLOC:Edit\"\nend\n";
+  const auto form = [](const std::string& element) { return "resource FORM - 5\n  " + element + "\nend\n"; };
+  EXPECT_EQ(ErrorOfAll({keys, form("Kmtg File")}), "");
+  EXPECT_EQ(ErrorOfAll({keys, form("Kmtg Edit")}), "");  // the last line needs no line end
+  EXPECT_EQ(ErrorOf(form("Kmtg 0\n  Kmtg 0xFFFF")), "");  // numbers, not names
+  const std::string undeclared = " (a line \"LOC:\" and the set's name in the 'tSTR' named 'KMAP')";
+  EXPECT_EQ(ErrorOfAll({keys, form("Kmtg Main")}), "more1.res:2: no key mapping text declares the set 'Main'" + undeclared);
+  EXPECT_EQ(ErrorOfAll({keys, form("Kmtg Late")}), "more1.res:2: no key mapping text declares the set 'Late'" + undeclared);
+  EXPECT_EQ(ErrorOf(form("Kmtg File")), "test.res:2: no key mapping text declares the set 'File'" + undeclared);
+  EXPECT_EQ(ErrorOf("resource tSTR KMAQ\n  text \"LOC:File\"\nend\n" + form("Kmtg File")),
+            "test.res:5: no key mapping text declares the set 'File'" + undeclared);
+}
+
 TEST(RescompStream, OffsetsCountFromTheStartOfTheProgramFile) {
   const uint32_t base = 1001;
   const Built built = Build({String("aaaa", "7") + String("bbbb", "8")}, base);

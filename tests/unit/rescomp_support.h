@@ -50,6 +50,9 @@ inline std::string ErrorOfAll(const std::vector<std::string>& sources) {
 
 inline std::string ErrorOf(const std::string& source) { return ErrorOfAll({source}); }
 
+// A FORM 5 without a name whose body is lines, from the source's line 2.
+inline std::string FormWith(const std::string& lines) { return "resource FORM - 5\n" + lines + "\nend\n"; }
+
 // A record: its type, the 32-bit length of the rest, the rest.
 inline std::string Record(std::string_view type, std::string_view rest) {
   const size_t n = rest.size();

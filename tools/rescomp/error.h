@@ -14,6 +14,15 @@ struct Location {
 
 std::string Describe(const Location& where);  // "FILE:LINE"
 
+// A doubtful place that the build lets pass: the program copes with it at
+// run time, but the source probably means something else.
+struct Warning {
+  Location where;
+  std::string message;
+};
+
+std::string Describe(const Warning& warning);  // "FILE:LINE: warning: message"
+
 // A fault in the sources; what() is "FILE:LINE: message".
 class CompileError : public std::runtime_error {
  public:

@@ -74,16 +74,20 @@ std::string ReadQuoted(std::string_view line, size_t& at, const Location& where)
   return bytes + ToProgramText(pending, where);
 }
 
+int ColumnOf(size_t at) { return int(at) + 1; }
+
 Token ReadText(std::string_view line, size_t& at, const Location& where) {
+  const int column = ColumnOf(at);
   std::string bytes = ReadQuoted(line, at, where);
   if (bytes.find('\0') != std::string::npos) throw CompileError(where, "a text cannot hold a NUL byte");
-  return Token{TokenKind::Text, std::move(bytes), where.line};
+  return Token{TokenKind::Text, std::move(bytes), where.line, column};
 }
 
 Token ReadCode(std::string_view line, size_t& at, const Location& where) {
+  const int column = ColumnOf(at);
   std::string bytes = ReadQuoted(line, at, where);
   if (bytes.size() != 4) throw CompileError(where, "a code has four characters: '" + bytes + "'");
-  return Token{TokenKind::Code, std::move(bytes), where.line};
+  return Token{TokenKind::Code, std::move(bytes), where.line, column};
 }
 
 std::vector<Token> LexLine(std::string_view line, const Location& where) {
@@ -96,7 +100,8 @@ std::vector<Token> LexLine(std::string_view line, const Location& where) {
     } else if (c == '#' && !StartsLayoutNumber(line, at)) {
       break;
     } else if (c == '{' || c == '}') {
-      tokens.push_back(Token{c == '{' ? TokenKind::Open : TokenKind::Close, std::string(1, c), where.line});
+      tokens.push_back(
+          Token{c == '{' ? TokenKind::Open : TokenKind::Close, std::string(1, c), where.line, ColumnOf(at)});
       ++at;
     } else if (c == '"') {
       tokens.push_back(ReadText(line, at, where));
@@ -105,7 +110,7 @@ std::vector<Token> LexLine(std::string_view line, const Location& where) {
     } else {
       size_t end = at + 1;
       while (end < line.size() && !EndsWord(line[end])) ++end;
-      tokens.push_back(Token{TokenKind::Word, std::string(line.substr(at, end - at)), where.line});
+      tokens.push_back(Token{TokenKind::Word, std::string(line.substr(at, end - at)), where.line, ColumnOf(at)});
       at = end;
     }
   }

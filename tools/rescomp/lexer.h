@@ -25,6 +25,7 @@ struct Token {
   TokenKind kind;
   std::string value;
   int line;
+  int column = 0;  // of its first byte on its line, from 1
 };
 
 // One source line with its tokens. A line that starts with a text continues

@@ -85,6 +85,9 @@ void Build(const std::vector<std::string>& args) {
   std::vector<Resource> resources;
   for (const std::string& source : options.sources) {
     std::vector<Resource> more = CompileSourceFile(source, settings);
+    for (const Resource& resource : more) {
+      for (const Warning& warning : resource.warnings) std::cerr << Describe(warning) << '\n';
+    }
     resources.insert(resources.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   Bytes file;

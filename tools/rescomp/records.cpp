@@ -11,7 +11,7 @@ constexpr int kDeepestBlock = 32;
 constexpr FourCharCode kNameTag = Fcc("Tagg");
 constexpr FourCharCode kNumberTag = Fcc("Iden");
 constexpr FourCharCode kListTrigger = Fcc("Lstg");
-constexpr std::string_view kOperators = "+-*/%&|<>?:";
+constexpr FourCharCode kKeyMapping = Fcc("Kmtg");
 
 // Elements whose code names another resource, and that resource's type.
 struct ResourceReference {
@@ -51,9 +51,12 @@ class RecordCompiler {
     const size_t stop = CompileElements(0, 0);
     if (stop < body_.size()) throw CompileError(body_[stop].where, "} without {");
     out_.CloseSized(record);
-    for (const ControlUse& use : controlUses_) {
-      if (std::find(controlNames_.begin(), controlNames_.end(), use.name) == controlNames_.end()) {
-        throw CompileError(use.where, "no control of this record has the 'Tagg' " + QuoteCode(use.name));
+    for (const ControlUse& use : listUses_) {
+      if (!IsControl(use.name)) throw CompileError(use.where, NoControlNamed(use.name));
+    }
+    for (const ControlUse& use : layoutUses_) {
+      if (!IsControl(use.name)) {
+        resource_.warnings.push_back(Warning{use.where, NoControlNamed(use.name) + "; the layout skips the reference"});
       }
     }
     resource_.body = out_.Take();
@@ -104,7 +107,7 @@ class RecordCompiler {
         break;
       case Shape::Expression:
         if (values == 0) throw CompileError(where, QuoteCode(tag) + " is a layout expression: it needs a value");
-        CompileExpression(tag, tokens, where, depth);
+        CompileExpression(tag, statement, depth);
         break;
       case Shape::Flag:
         if (values != 0) throw CompileError(where, QuoteCode(tag) + " is a flag: it takes no value");
@@ -154,7 +157,9 @@ class RecordCompiler {
     } else if (tag == kNameTag) {
       controlNames_.push_back(value);
     } else if (tag == kListTrigger && IsName(value)) {
-      controlUses_.push_back(ControlUse{value, where});
+      listUses_.push_back(ControlUse{value, where});
+    } else if (tag == kKeyMapping && IsName(value)) {
+      resource_.keySets.push_back(KeySetUse{value, where});
     }
     for (const ResourceReference& reference : kResourceReferences) {
       if (reference.tag == tag && IsName(value)) resource_.uses.push_back(NameUse{reference.type, value, where});
@@ -171,54 +176,34 @@ class RecordCompiler {
     }
   }
 
-  void CompileExpression(FourCharCode tag, const std::vector<Token>& tokens, const Location& statement, int depth) {
+  void CompileExpression(FourCharCode tag, const Statement& statement, int depth) {
+    const LayoutExpression expression = CompileLayoutExpression(statement.tokens, 1, statement.where);
     const size_t start = out_.Size();
     out_.U32(tag);
-    for (size_t i = 1; i < tokens.size(); ++i) {
-      const Token& token = tokens[i];
-      const std::optional<FourCharCode> code = CodeOf(token);
-      if (token.kind == TokenKind::Word && token.value.size() > 1 && token.value.front() == '#') {
-        out_.U32(LayoutNumberOf(token, statement));
-      } else if (token.kind == TokenKind::Word && token.value.size() == 1 &&
-                 kOperators.find(token.value.front()) != std::string_view::npos) {
-        out_.U32((uint32_t(uint8_t(token.value.front())) << 24) | 0x5F5F5F);
-      } else if (code && IsControlPairToken(*code)) {
-        if (i + 1 == tokens.size()) {
-          throw CompileError(TokenLocation(token, statement), QuoteCode(*code) + " needs the code of a control after it");
-        }
-        out_.U32(*code);
-        const Token& target = tokens[++i];
-        const uint32_t name = RequireCode(target, statement, "the control after " + QuoteCode(*code));
-        out_.U32(name);
-        controlUses_.push_back(ControlUse{name, TokenLocation(target, statement)});
-      } else if (code && IsExpressionToken(*code)) {
-        out_.U32(*code);
-      } else {
-        throw CompileError(TokenLocation(token, statement),
-                           token.value + " is not a layout token (numbers are written #N, operators + - * / % & | < > ? :)");
-      }
+    for (const uint32_t token : expression.tokens) out_.U32(token);
+    for (const ControlReference& reference : expression.controls) {
+      layoutUses_.push_back(ControlUse{reference.name, reference.where});
     }
-    if (tag == kNumberTag && depth == 0 && tokens.size() == 2 && tokens[1].kind == TokenKind::Word &&
-        tokens[1].value.front() == '#') {
-      resource_.idSlots.push_back(IdSlot{start + 6, true, statement});
+    const bool isNumberElement = expression.tokens.size() == 1 && IsLayoutNumber(expression.tokens.front());
+    if (tag == kNumberTag && depth == 0 && isNumberElement) {
+      resource_.idSlots.push_back(IdSlot{start + 6, true, statement.where});
     }
   }
 
-  uint32_t LayoutNumberOf(const Token& token, const Location& statement) {
-    const Token number{TokenKind::Word, token.value.substr(1), token.line};
-    const int64_t value = NumberIn(number, INT16_MIN, UINT16_MAX, statement, "a layout number");
-    if (((uint32_t(value) >> 8) & 0xFF) == '_') {
-      throw CompileError(TokenLocation(token, statement),
-                         "a layout number cannot be " + number.value + ": its high byte would read as '_'");
-    }
-    return LayoutNumber(uint32_t(value));
+  bool IsControl(uint32_t name) const {
+    return std::find(controlNames_.begin(), controlNames_.end(), name) != controlNames_.end();
+  }
+
+  static std::string NoControlNamed(uint32_t name) {
+    return "no control of this record has the 'Tagg' " + QuoteCode(name);
   }
 
   const std::vector<Statement>& body_;
   Resource& resource_;
   ByteWriter out_;
   std::vector<uint32_t> controlNames_;
-  std::vector<ControlUse> controlUses_;
+  std::vector<ControlUse> listUses_;
+  std::vector<ControlUse> layoutUses_;
 };
 
 }  // namespace
@@ -226,8 +211,6 @@ class RecordCompiler {
 void CompileTaggedRecord(const std::vector<Statement>& body, Resource& resource) {
   RecordCompiler(body, resource).Run();
 }
-
-uint32_t LayoutNumber(uint32_t value) { return (uint32_t('#') << 24) | (uint32_t('_') << 16) | (value & 0xFFFF); }
 
 void WriteNumberElement(ByteWriter& out, FourCharCode tag, uint32_t value) {
   out.U32(tag);

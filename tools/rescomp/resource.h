@@ -25,6 +25,13 @@ struct NameUse {
   Location where;
 };
 
+// A key mapping set that the key mapping text (the 'tSTR' named 'KMAP')
+// must declare.
+struct KeySetUse {
+  uint32_t set;
+  Location where;
+};
+
 // A menu command's name for the name table (type 'MITM').
 struct CommandName {
   uint32_t name;
@@ -47,8 +54,10 @@ struct Resource {
   Location where;
   Bytes body;
   std::vector<NameUse> uses;
+  std::vector<KeySetUse> keySets;
   std::vector<CommandName> commands;
   std::vector<IdSlot> idSlots;
+  std::vector<Warning> warnings;
 };
 
 constexpr size_t kBuildStampSize = 16;  // 'DATE' 0: the stamp and its NUL padding

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace rescomp {
@@ -16,6 +17,10 @@ constexpr uint32_t kVersionId = 1;
 constexpr FourCharCode kStampType = Fcc("DATE");
 constexpr uint32_t kStampId = 0;
 constexpr FourCharCode kCommandType = Fcc("MITM");
+constexpr FourCharCode kStringType = Fcc("tSTR");
+constexpr FourCharCode kKeyMappingText = Fcc("KMAP");
+constexpr std::string_view kSetDeclaration = "LOC:";
+constexpr size_t kSetNameSize = 4;
 
 using Key = std::pair<FourCharCode, uint32_t>;
 
@@ -98,6 +103,41 @@ void CheckUses(const std::vector<Resource>& resources) {
   }
 }
 
+// The sets the key mapping text declares: one line "LOC:" and the set's
+// four-character name each. The program looks the text up by name, which
+// finds the first of that name; without one no set is declared.
+std::set<uint32_t> DeclaredKeySets(const std::vector<Resource>& resources) {
+  const auto text = std::find_if(resources.begin(), resources.end(), [](const Resource& r) {
+    return r.type == kStringType && r.name == kKeyMappingText;
+  });
+  std::set<uint32_t> sets;
+  if (text == resources.end()) return sets;
+  const std::string_view body(reinterpret_cast<const char*>(text->body.data()), text->body.size());
+  for (size_t start = 0; start < body.size();) {
+    const size_t end = std::min(body.find('\n', start), body.size());
+    const std::string_view line = body.substr(start, end - start);
+    const bool declares = line.size() >= kSetDeclaration.size() + kSetNameSize &&
+                          line.substr(0, kSetDeclaration.size()) == kSetDeclaration;
+    if (declares) {
+      sets.insert(BE_Read32(reinterpret_cast<const uint8_t*>(line.data() + kSetDeclaration.size())));
+    }
+    start = end + 1;
+  }
+  return sets;
+}
+
+void CheckKeySets(const std::vector<Resource>& resources) {
+  const std::set<uint32_t> declared = DeclaredKeySets(resources);
+  for (const Resource& resource : resources) {
+    for (const KeySetUse& use : resource.keySets) {
+      if (!declared.count(use.set)) {
+        throw CompileError(use.where, "no key mapping text declares the set " + QuoteCode(use.set) +
+                                          " (a line \"LOC:\" and the set's name in the 'tSTR' named 'KMAP')");
+      }
+    }
+  }
+}
+
 // One entry per named resource and per named menu command, in source order;
 // 'tver' 1 carries the name 0. A command number keeps a single name.
 std::vector<NameEntry> NameTableOf(const std::vector<Resource>& resources) {
@@ -161,6 +201,7 @@ Bytes AssembleStream(std::vector<Resource> resources, const BuildSettings& setti
   AssignNumbers(resources);
   for (Resource& resource : resources) FillIdSlots(resource);
   CheckUses(resources);
+  CheckKeySets(resources);
   Resource table;
   table.type = kNameTable;
   table.id = kNameTableId;

@@ -17,9 +17,10 @@ constexpr size_t kNameEntrySize = 12;
 
 // Settles the resources of all sources, in order: adds 'tver' 1 and
 // 'DATE' 0 when no source gives them, assigns the missing numbers (the
-// lowest from 1000 up that no resource of the type uses), checks numbers
-// and names, builds the name table 'TTBL' 1 and lays everything out for a
-// program file of base bytes.
+// lowest from 1000 up that no resource of the type uses), checks numbers,
+// names and the key mapping sets named (against the 'LOC:' lines of the
+// 'tSTR' named 'KMAP'), builds the name table 'TTBL' 1 and lays everything
+// out for a program file of base bytes.
 Bytes AssembleStream(std::vector<Resource> resources, const BuildSettings& settings, uint32_t base);
 
 struct DirectoryEntry {
