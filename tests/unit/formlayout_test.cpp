@@ -38,6 +38,8 @@ TEST_F(FormLayoutTest, NumbersAboveOneAreUnitsOfTheReferenceScreen) {
   EXPECT_EQ(RectOf(Find(form, FCC("One+"))).x, RectOf(Find(form, FCC("Plai"))).x + 1) << "1 is one pixel";
   EXPECT_EQ(RectOf(Find(form, FCC("Wide"))).w, 225) << "150 units at U 384";
   EXPECT_EQ(RectOf(Find(form, FCC("Cond"))).w, 30) << "the parent is wider than 150 units: 20 units";
+  EXPECT_EQ(RectOf(Find(form, FCC("NoTg"))).x, 15) << "a reference to a control that is not there is left out";
+  EXPECT_EQ(RectOf(Find(form, FCC("NoTg"))).w, 45);
   const FormRect wide = RectOf(Find(form, FCC("Wide")));
   EXPECT_EQ(RectOf(Find(form, FCC("Rel1"))).x, wide.x + wide.w + FORM_Units(2, 384));
   EXPECT_EQ(RectOf(Find(form, FCC("Rel1"))).y, wide.y);
