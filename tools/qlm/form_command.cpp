@@ -64,9 +64,10 @@ struct FormFree {
 };
 using FormPtr = std::unique_ptr<Form, FormFree>;
 
-// The library on the program file with graphics, text and forms started
-// headless, so that forms lay out as the program lays them out. The
-// creator code is the program's, so the forms cache is the program's own.
+// The library on the program file with text and forms, so that forms lay
+// out as the program lays them out. Graphics stays down: its screen would
+// count as a window, whose size SYS_ScreenSizeSet leaves alone. The creator
+// code is the program's, so the forms cache is the program's own.
 class FormSession {
  public:
   explicit FormSession(const std::string& program) : data_(program) {
@@ -322,6 +323,25 @@ std::optional<std::string> TextCut(const FormControl& control, const FormRect& r
   return std::nullopt;
 }
 
+// A control's faults as "WHERE: WHAT": a button out of reach, a shown
+// control outside its form (frame, on the screen area), a cut text.
+void ControlFaults(const FormControl& control, const FormRect& frame, const FormRect& area,
+                   std::vector<std::string>* faults) {
+  const FormRect rect = RectOf(control.geometry);
+  const std::string where = ControlName(control) + ": ";
+  if (Is(control.kind, {FCC("BUTN"), FCC("BTNS")})) {
+    if (Hidden(control)) faults->push_back(where + "a button that is hidden");
+    const FormRect onScreen{frame.x + rect.x, frame.y + rect.y, rect.w, rect.h};
+    if (!Inside(onScreen, area)) faults->push_back(where + "a button outside the screen, at " + RectText(onScreen));
+  }
+  if (Hidden(control) || DataOnly(control)) return;
+  if (!Inside(rect, FormRect{0, 0, frame.w, frame.h})) {
+    faults->push_back(where + "rectangle " + RectText(rect) + " outside the form's " + std::to_string(frame.w) + "x" +
+                      std::to_string(frame.h));
+  }
+  if (const auto cut = TextCut(control, rect)) faults->push_back(where + *cut);
+}
+
 // Each fault as "WHERE: WHAT", the form's own first, then the controls' in
 // their order.
 std::vector<std::string> FormFaults(const Form& form) {
@@ -333,23 +353,7 @@ std::vector<std::string> FormFaults(const Form& form) {
   if (!Inside(frame, area)) {
     faults.push_back("form: rectangle " + RectText(frame) + " outside the screen area " + RectText(area));
   }
-  const FormRect own{0, 0, frame.w, frame.h};
-  for (const FormControl& control : form.controls) {
-    const FormRect rect = RectOf(control.geometry);
-    const std::string where = ControlName(control) + ": ";
-    const bool button = Is(control.kind, {FCC("BUTN"), FCC("BTNS")});
-    if (button && Hidden(control)) faults.push_back(where + "a button that is hidden");
-    const FormRect onScreen{frame.x + rect.x, frame.y + rect.y, rect.w, rect.h};
-    if (button && !Inside(onScreen, area)) {
-      faults.push_back(where + "a button outside the screen, at " + RectText(onScreen));
-    }
-    if (Hidden(control) || DataOnly(control)) continue;
-    if (!Inside(rect, own)) {
-      faults.push_back(where + "rectangle " + RectText(rect) + " outside the form's " + std::to_string(frame.w) + "x" +
-                       std::to_string(frame.h));
-    }
-    if (const auto cut = TextCut(control, rect)) faults.push_back(where + *cut);
-  }
+  for (const FormControl& control : form.controls) ControlFaults(control, frame, area, &faults);
   return faults;
 }
 
