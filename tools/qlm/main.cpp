@@ -11,6 +11,7 @@
 #include "account_command.h"
 #include "data_session.h"
 #include "exit_status.h"
+#include "form_command.h"
 #include "log_command.h"
 #include "machine/system.h"
 #include "pdb_command.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
   ProgramOptionsAdd(app, &options);
   std::function<int()> run;
   QlmResCommandAdd(app, &run);
+  QlmFormCommandAdd(app, &run, &options.ScreenValue());
   QlmPdbCommandAdd(app, &run);
   QlmAccountCommandAdd(app, &run, &options.identity);
   QlmLogCommandsAdd(app, &run, &options.identity);
