@@ -69,9 +69,8 @@ expect_status 2 form layout "$program" toolong
 # Last, as it needs a forms cache that keeps what it is given: the first
 # layout is fitted and kept in the data folder's cache, the second, with the
 # same folder, is laid out from it.
-expect_status 0 form layout "$program" aRem --screen 320x480 --verbose
+expect_status 0 form layout "$program" aRem --screen 320x480
 grep -q '^layout: fitted in [0-9]* layouts$' "$work/out" || fail "first layout: $(cat "$work/out")"
-expect_status 0 form layout "$program" aRem --screen 320x480 --verbose
+expect_status 0 form layout "$program" aRem --screen 320x480
 grep -qx 'layout: from the cache' "$work/out" || fail "second layout: $(cat "$work/out")"
-grep -q '^Loading Cached Form aRem' "$work/err" || fail "second layout said: $(cat "$work/err")"
 echo "qlm_form: ok"

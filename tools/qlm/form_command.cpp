@@ -72,6 +72,9 @@ class FormSession {
  public:
   explicit FormSession(const std::string& program) : data_(program) {
     forms_ = data_.started() && GUI_Start(KOBL_TEXT | KOBL_FORMS) == ERR_NONE;
+    // The program's first form is its main screen, drawn without a title
+    // bar; the forms a tool lays out are shown over it.
+    if (forms_) GUI_FormSequenceNext();
   }
   ~FormSession() {
     if (forms_) KOBL_Stop(KOBL_FORMS | KOBL_TEXT);

@@ -34,7 +34,7 @@ void FORM_LayoutForScreen(Form* form, FormLayoutReport* report) {
   FormCacheFit fit{};
   if (cached && FORM_CacheGet(key, &fit) && fit.width > kSmallestCachedSize && fit.height > kSmallestCachedSize) {
     FORM_Relayout(form, fit.scale, fit.width, fit.height);
-    DBG_Print(FCC("REPO"), 0, 0, -1, "Loading Cached Form %t -- scale=%hd, width=%hd height=%hd\n", form->name, fit.scale,
+    DBG_Print(FCC("repo"), 0, 0, -1, "Loading Cached Form %t -- scale=%hd, width=%hd height=%hd\n", form->name, fit.scale,
               fit.width, fit.height);
     made.fromCache = true;
   } else {
