@@ -282,6 +282,14 @@ void PlaceForm(const Pass& pass, bool yWasAuto, FormGeometry* g) {
   ApplyAnchors(g);
 }
 
+// A size that the fitting search or the cache chose replaces the one the
+// expression gives.
+void Force(FormGeometry* g, FormSide side, int32_t value) {
+  if (value == 0) return;
+  g->value[side] = value;
+  g->flags[side] &= ~FORM_VALUE_AUTO;
+}
+
 void LayoutForm(Pass* pass, int32_t forcedWidth, int32_t forcedHeight) {
   Form& form = *pass->form;
   const FormRect& area = pass->area;
@@ -289,8 +297,8 @@ void LayoutForm(Pass* pass, int32_t forcedWidth, int32_t forcedHeight) {
   form.titleHeight = int16_t(TitleHeight(*pass));
   bool hidden = false;
   FormGeometry g = Evaluate(form.rectTokens, ContextFor(*pass, FormRect{0, 0, area.w, area.h}, FormRect{}), &hidden);
-  if (forcedWidth != 0) g = (g.value[FORM_W] = forcedWidth, g.flags[FORM_W] &= ~FORM_VALUE_AUTO, g);
-  if (forcedHeight != 0) g = (g.value[FORM_H] = forcedHeight, g.flags[FORM_H] &= ~FORM_VALUE_AUTO, g);
+  Force(&g, FORM_W, forcedWidth);
+  Force(&g, FORM_H, forcedHeight);
   const int32_t inset = form.mx + pass->gap;
   if (IsAuto(g, FORM_X)) {
     const uint16_t flags = g.flags[FORM_X];
