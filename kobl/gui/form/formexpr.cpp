@@ -111,6 +111,13 @@ void PushTagged(Machine* machine, FourCharCode token, FourCharCode code) {
   if (RectPart(rect, CharAt(token, 3), &value)) machine->Push(value, 0);
 }
 
+// The machine's arithmetic wraps at 32 bits, as the descriptions' own
+// machines did: hostile numbers give odd values, never undefined ones.
+int32_t Wrapped(uint32_t value) { return int32_t(value); }
+
+int32_t Quotient(int32_t a, int32_t b) { return b == -1 ? Wrapped(0u - uint32_t(a)) : a / b; }
+int32_t Remainder(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+
 int32_t LargestMultipleNotAbove(int32_t left, int32_t step) {
   if (left < 0 || step <= 0) return left;
   return left - left % step;
@@ -127,11 +134,11 @@ void Operate(Machine* machine, FourCharCode token) {
   const int32_t b = right.value;
   const char op = CharAt(token, 0);
   switch (op) {
-    case '+': left.value = a + b; break;
-    case '-': left.value = a - b; break;
-    case '*': left.value = a * b; break;
-    case '/': if (b != 0) left.value = a / b; break;
-    case '%': if (b != 0) left.value = a % b; break;
+    case '+': left.value = Wrapped(uint32_t(a) + uint32_t(b)); break;
+    case '-': left.value = Wrapped(uint32_t(a) - uint32_t(b)); break;
+    case '*': left.value = Wrapped(uint32_t(a) * uint32_t(b)); break;
+    case '/': if (b != 0) left.value = Quotient(a, b); break;
+    case '%': if (b != 0) left.value = Remainder(a, b); break;
     case '&': left.value = a & b; break;
     case '|': left.value = a | b; break;
     case '<': left.value = a < b ? 1 : 0; break;
