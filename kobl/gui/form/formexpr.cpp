@@ -19,7 +19,7 @@ struct Machine {
   uint16_t pendingMark = 0;  // set by Rgt@ and its kind, given to the next value pushed
   bool full = false;         // a push found the stack at its limit: evaluation ends
 
-  void Push(int32_t value, uint16_t flags) {
+  void Push(int64_t value, uint16_t flags) {
     if (out->count == FORM_STACK_MAX) {
       full = true;
       return;
@@ -70,21 +70,21 @@ bool MarkNext(Machine* machine, FourCharCode token) {
 }
 
 // The edge or size that a letter names: l t w h r b.
-bool RectPart(const FormRect& rect, char part, int32_t* value) {
+bool RectPart(const FormRect& rect, char part, int64_t* value) {
   switch (part) {
     case 'l': *value = rect.x; return true;
     case 't': *value = rect.y; return true;
     case 'w': *value = rect.w; return true;
     case 'h': *value = rect.h; return true;
-    case 'r': *value = rect.x + rect.w; return true;
-    case 'b': *value = rect.y + rect.h; return true;
+    case 'r': *value = int64_t(rect.x) + rect.w; return true;
+    case 'b': *value = int64_t(rect.y) + rect.h; return true;
     default: return false;
   }
 }
 
 bool PushReference(Machine* machine, FourCharCode token) {
   const FormExprContext& context = machine->context;
-  int32_t value = 0;
+  int64_t value = 0;
   const char part = CharAt(token, 3);
   if ((token & 0xFFFFFF00) == (FCC("Parl") & 0xFFFFFF00)) {
     // The parent's right and bottom are its width and height: in its own
@@ -97,7 +97,7 @@ bool PushReference(Machine* machine, FourCharCode token) {
   } else if (token == FCC("Fnth")) {
     value = context.fontHeight;
   } else if (token == FCC("Scle")) {
-    value = std::max(context.scale - 20, int32_t(0));
+    value = std::max(int64_t(context.scale) - 20, int64_t(0));
   } else if (token == FCC("Hide")) {
     value = FORM_MARK_HIDE;
   } else if (token == FCC("Show")) {
@@ -112,7 +112,7 @@ bool PushReference(Machine* machine, FourCharCode token) {
 void PushTagged(Machine* machine, FourCharCode token, FourCharCode code) {
   const FormExprContext& context = machine->context;
   FormRect rect{};
-  int32_t value = 0;
+  int64_t value = 0;
   if (!context.findControl || !context.findControl(context.findContext, code, &rect)) return;
   if (RectPart(rect, CharAt(token, 3), &value)) machine->Push(value, 0);
 }
