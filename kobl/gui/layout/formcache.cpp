@@ -1,6 +1,8 @@
 #include "gui/layout/formcache.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "file/fileio.h"
@@ -119,6 +121,18 @@ void WriteWhole(const char* name, const char* scratch, const void* bytes, int32_
   }
 }
 
+// Records a read would refuse go, and so do all but the newest of a form's
+// records for one screen size, which only a foreign file has.
+void DropUnusable(std::vector<CacheRecord>* records) {
+  std::set<std::tuple<uint32_t, uint32_t, int16_t, int16_t>> slots;
+  std::vector<CacheRecord> kept;
+  for (auto record = records->rbegin(); record != records->rend(); ++record) {
+    const bool fresh = slots.emplace(record->id, record->type, record->screenWidth, record->screenHeight).second;
+    if (fresh && IsRecordUsable(*record)) kept.push_back(*record);
+  }
+  records->assign(kept.rbegin(), kept.rend());
+}
+
 // The record of the key goes last, so that the records stand in the order
 // they were last stored in.
 void Store(std::vector<CacheRecord>* records, const FormCacheKey& key, const FormCacheFit& fit) {
@@ -153,10 +167,11 @@ bool FORM_CacheGet(const FormCacheKey& key, FormCacheFit* out) {
   const CacheNames names = Names();
   std::vector<CacheRecord> records;
   if (!IsStampOf(names, faceStamp) || !ReadRecords(names.data, &records)) return false;
-  const auto found = std::find_if(records.begin(), records.end(), [&key](const CacheRecord& record) {
+  // The newest record of the slot is the one a store keeps.
+  const auto found = std::find_if(records.rbegin(), records.rend(), [&key](const CacheRecord& record) {
     return IsSameSlot(record, key) && record.fingerprint == key.fingerprint && IsRecordUsable(record);
   });
-  if (found == records.end()) return false;
+  if (found == records.rend()) return false;
   *out = FormCacheFit{found->scale, found->height, found->width};
   return true;
 }
@@ -168,7 +183,7 @@ void FORM_CachePut(const FormCacheKey& key, const FormCacheFit& fit) {
   const bool sameFace = IsStampOf(names, faceStamp);
   std::vector<CacheRecord> records;
   if (sameFace) ReadRecords(names.data, &records);
-  std::erase_if(records, [](const CacheRecord& record) { return !IsRecordUsable(record); });
+  DropUnusable(&records);
   Store(&records, key, fit);
   Bound(&records, key);
   WriteWhole(names.data, names.dataScratch, records.data(), int32_t(records.size()) * kRecordSize);
