@@ -255,7 +255,7 @@ Record With(void (*change)(Record&)) {
 struct HostileCase {
   const char* name;
   std::function<void(const fs::path& place)> make;
-  bool hit;          // whether the key's record is still found
+  bool hit;           // whether the key's record is still found
   bool putMakesGood;  // whether a store puts a good file in place
 };
 
@@ -339,8 +339,15 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true, true},
         HostileCase{"BadRecordBeforeTheGoodOne",
-                    [](const fs::path& p) { Write(p, With([](Record& r) { r.scale = 999; }).Bytes() + Good().Bytes()); },
+                    [](const fs::path& p) {
+                      Write(p, With([](Record& r) { r.scale = 999; }).Bytes() + Good().Bytes());
+                    },
                     true, true},
+        HostileCase{"BadRecordAfterTheGoodOne",
+                    [](const fs::path& p) {
+                      Write(p, Good().Bytes() + With([](Record& r) { r.scale = 999; }).Bytes());
+                    },
+                    false, true},
         HostileCase{"RandomGarbage", [](const fs::path& p) { Write(p, Garbage(5000)); }, false, true},
         HostileCase{"AsManyRecordsAsAreRead", [](const fs::path& p) { Write(p, Repeated(Good(), 4096)); }, true,
                     true},

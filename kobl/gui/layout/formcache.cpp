@@ -14,7 +14,7 @@ namespace {
 
 constexpr VolumeIndex kVolume = 0;
 constexpr char kDirectory[] = "!";
-constexpr uint16_t kNameMax = 40;  // beyond FILE_NAME_MAX: a name cut short is refused by the file layer
+constexpr uint16_t kNameMax = FILE_NAME_MAX;  // the longest name, at 1000 %, has 31 characters
 // A file holding more records than this was not written here.
 constexpr size_t kReadMost = 4096;
 // A write keeps at most this many records, unless those of the screen
@@ -168,10 +168,9 @@ bool FORM_CacheGet(const FormCacheKey& key, FormCacheFit* out) {
   std::vector<CacheRecord> records;
   if (!IsStampOf(names, faceStamp) || !ReadRecords(names.data, &records)) return false;
   // The newest record of the slot is the one a store keeps.
-  const auto found = std::find_if(records.rbegin(), records.rend(), [&key](const CacheRecord& record) {
-    return IsSameSlot(record, key) && record.fingerprint == key.fingerprint && IsRecordUsable(record);
-  });
-  if (found == records.rend()) return false;
+  const auto found = std::find_if(records.rbegin(), records.rend(),
+                                  [&key](const CacheRecord& record) { return IsSameSlot(record, key); });
+  if (found == records.rend() || found->fingerprint != key.fingerprint || !IsRecordUsable(*found)) return false;
   *out = FormCacheFit{found->scale, found->height, found->width};
   return true;
 }
