@@ -186,6 +186,22 @@ TEST_F(FormCacheTest, EachScreenSizeHasItsRecord) {
   ExpectFit(Key(7, 0x1234, 480, 640), wide);
 }
 
+// A write that died half-way left a longer file under the scratch name.
+TEST_F(FormCacheTest, ScratchLeftByACrashIsWrittenOver) {
+  FileTestBase::WriteFile(Folder() / "Cached_Forms_Data_Qlmr_100.new", std::string(1000, 'x'));
+  FORM_CachePut(Key(7), kFit);
+  EXPECT_EQ(ReadFile(DataFile()), RecordOf(Key(7), kFit).Bytes());
+  EXPECT_FALSE(fs::exists(Folder() / "Cached_Forms_Data_Qlmr_100.new"));
+}
+
+TEST_F(FormCacheTest, FailedWriteLeavesTheCacheAsItWas) {
+  FORM_CachePut(Key(7), kFit);
+  fs::create_directories(Folder() / "Cached_Forms_Data_Qlmr_100.new" / "inner");
+  FORM_CachePut(Key(8), kFit);
+  EXPECT_FALSE(Hit(Key(8)));
+  ExpectFit(Key(7), kFit);
+}
+
 // A fit that a read would refuse is not written.
 TEST_F(FormCacheTest, UnusableFitIsNotStored) {
   for (const FormCacheFit fit : {FormCacheFit{201, 200, 230}, FormCacheFit{-1, 200, 230}, FormCacheFit{100, 10, 230},
