@@ -178,3 +178,31 @@ int16_t TXT_LineHeight(uint32_t style) {
   if (TXT_IsSymbolStyle(style)) return int16_t(SymbolLineHeight(*state, Clamped(style)));
   return int16_t(StyleFontHeight(*state, Clamped(style)) + kLeading);
 }
+
+namespace {
+
+// FNV-1a, 32 bits, over the text and its NUL, so that "ab" then "c" and
+// "a" then "bc" differ.
+uint32_t HashText(uint32_t hash, const char* text) {
+  for (const char* at = text;; ++at) {
+    hash = (hash ^ uint8_t(*at)) * 16777619u;
+    if (*at == '\0') return hash;
+  }
+}
+
+}  // namespace
+
+uint32_t TXT_FaceStamp() {
+  if (!TXT_State()) return 0;
+  constexpr uint32_t kFaceStyles[] = {0, 1, 3};  // regular, bold, symbols
+  uint32_t hash = 2166136261u;
+  bool anyFace = false;
+  for (const uint32_t style : kFaceStyles) {
+    SysFontNames names{};
+    const bool named = SYS_FontNames(TXT_StyleFont(style), &names);
+    anyFace = anyFace || named;
+    hash = HashText(HashText(hash, names.family), names.style);
+  }
+  if (!anyFace) return 0;
+  return hash != 0 ? hash : 1;
+}

@@ -88,6 +88,12 @@ int32_t TXT_GetOption(int32_t kind);
 // module; the height of one line of the style (11 without the module).
 int16_t TXT_FontHeight(uint32_t style);
 int16_t TXT_LineHeight(uint32_t style);
+// A stamp of the faces the styles draw with now (the regular, the bold and
+// the symbol face, which every style is one of), from the names the faces
+// give themselves: what was laid out under another stamp was measured in
+// other faces. Opens the styles' fonts when they are not open yet. 0 when
+// the module is not started or no face could be made; never 0 otherwise.
+uint32_t TXT_FaceStamp();
 
 // Draws the text with the top left corner of its first line at (x, y),
 // moved by the alignment flags; with no surface it only measures (for the

@@ -30,3 +30,11 @@ bool SYS_FontGlyph(SysFont* font, uint32_t codePoint, SysGlyph* out) {
   *out = SysGlyph{glyph.coverage, glyph.width, glyph.height, glyph.stride, glyph.left, glyph.top, glyph.advance};
   return true;
 }
+
+bool SYS_FontNames(const SysFont* font, SysFontNames* out) {
+  if (!out) return false;
+  PlatFontNames names{};
+  const bool named = PLAT_FontNames(Face(font), &names);
+  *out = SysFontNames{names.family, names.style};
+  return named;
+}

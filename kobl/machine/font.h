@@ -33,3 +33,12 @@ void SYS_FontMetrics(const SysFont* font, SysFontMetrics* out);
 // The glyph of a Unicode code point (the face's missing-glyph sign when it
 // has none); false when the face cannot render it.
 bool SYS_FontGlyph(SysFont* font, uint32_t codePoint, SysGlyph* out);
+// The names the face of an open font gives itself ("DejaVu Sans", "Bold"),
+// which tell a face apart from the one another system chose for the same
+// request. Valid while the font is open; "" for a name the face lacks.
+// false (both "") for no font.
+struct SysFontNames {
+  const char* family;
+  const char* style;
+};
+bool SYS_FontNames(const SysFont* font, SysFontNames* out);

@@ -173,3 +173,12 @@ bool PLAT_FontGlyph(PlatFont* font, uint32_t codePoint, PlatGlyph* out) {
                    glyph.width, glyph.height, glyph.width, glyph.left, glyph.top, glyph.advance};
   return true;
 }
+
+bool PLAT_FontNames(const PlatFont* font, PlatFontNames* out) {
+  if (!out) return false;
+  *out = PlatFontNames{"", ""};
+  if (!font) return false;
+  if (font->face->family_name) out->family = font->face->family_name;
+  if (font->face->style_name) out->style = font->face->style_name;
+  return true;
+}

@@ -383,3 +383,12 @@ void PLAT_FontMetrics(const PlatFont* font, PlatFontMetrics* out);
 // The glyph of a Unicode code point (the face's missing-glyph sign when it
 // has none); false when the face cannot render it.
 bool PLAT_FontGlyph(PlatFont* font, uint32_t codePoint, PlatGlyph* out);
+// The names the face of an open font gives itself ("DejaVu Sans", "Bold"),
+// which tell a face apart from the one another system chose for the same
+// request. Valid while the font is open; "" for a name the face lacks.
+// false (both "") for no font.
+struct PlatFontNames {
+  const char* family;
+  const char* style;
+};
+bool PLAT_FontNames(const PlatFont* font, PlatFontNames* out);

@@ -9,8 +9,13 @@
 //
 // The file is outside input: a record is taken only when its scale is 0..200
 // and its width and height lie above 10 and within the screen; a trailing
-// partial record is ignored and so is a file of another face (a stamp of the
-// text face it was laid out with is kept beside it).
+// partial record is ignored, and a file of more than 4096 records is not
+// read at all. The stamp of the text faces the records were laid out with
+// (TXT_FaceStamp) is kept beside them, 4 bytes in the machine's order in
+// "!/Cached_Forms_Face_Qlmr_100.dat": records of another face, or without
+// a stamp, are no cache. Without a face (no text module, no font) the cache
+// is not used. A write keeps at most 512 records: those of other screen
+// sizes stored longest ago go first, those of the screen size written stay.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +45,9 @@ bool FORM_CacheGet(const FormCacheKey& key, FormCacheFit* out);
 
 // Stores the fit: the record with the same id, type and screen size is
 // replaced (fingerprint and fit), else one is added, and the file written
-// anew under a scratch name and put in place in one step. A failed write is
+// anew under a scratch name (".new" for ".dat") and put in place in one
+// step (FILE_Replace); records a read would refuse are dropped. Under
+// another face stamp the file starts afresh and the new stamp is written
+// after it. A fit that a read would refuse is not stored. A failed write is
 // ignored: the next load searches again.
 void FORM_CachePut(const FormCacheKey& key, const FormCacheFit& fit);
