@@ -100,7 +100,10 @@ void CutWord(const Token& token, const Location& where, std::vector<Piece>& piec
       continue;
     }
     if (!IsWordCharacter(c)) {
-      FailAt(where, column, "'" + Shown(c) + "' cannot stand in a layout expression (numbers are written plain: 72, -1)");
+      std::string message = Shown(c);
+      message.insert(0, 1, '\'');
+      message.append("' cannot stand in a layout expression (numbers are written plain: 72, -1)");
+      FailAt(where, column, message);
     }
     size_t end = at;
     while (end < word.size() && IsWordCharacter(word[end])) ++end;
