@@ -7,10 +7,21 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/types.h"
+
+struct Surface;
+struct Form;
+struct CtlFieldState;  // the editing record of a text field (controls/field.h)
+
+// A form's event handler: called with the form's name, the form, the
+// handler value, the result variable, the event code and its arguments;
+// non-zero when it handled the event.
+using FormHandler = int32_t (*)(FourCharCode name, Form* form, uintptr_t value, uint32_t* result, int32_t event,
+                                const intptr_t* args, int32_t argCount);
 
 // The flag word of one value of a geometry expression.
 enum : uint16_t {
@@ -125,6 +136,16 @@ struct FormControl {
   int16_t keyLetterAt;     // its position in the caption, -1 for none
   std::vector<std::string> texts;        // in the order of the description
   std::vector<uint32_t> geometryTokens;  // Rect or Cord ("AutoAuto" appended), for relayout
+
+  // What the running form keeps beside the description.
+  Form* owner;                     // the form it belongs to, set once its controls are all read
+  int32_t topRow;                  // lists: the first row shown
+  std::vector<int16_t> rowValues;  // check lists: one check per row
+  std::shared_ptr<CtlFieldState> field;  // text fields: made when the field first gets the focus
+  TimeSecs dateValue;              // string boxes with a picker
+  bool pressed;                    // a button held down by the pen
+  bool fixedGeometry;              // CTL_SetRect placed it: the layout leaves it
+  int32_t fixedRect[4];            // where CTL_SetRect placed it
 };
 
 struct Form {
@@ -152,4 +173,26 @@ struct Form {
   std::array<uint32_t, FORM_COLOR_COUNT> colors;  // 0x00RRGGBB
   uint32_t colorsGiven;     // bit n: colour n came from the description
   std::vector<FormControl> controls;  // in description order
+
+  // The running form (the form runtime's; zero from the loader).
+  Surface* surface;             // the form's drawing, its size
+  Surface* savedBackground;     // modal forms: the screen under the form and its frame
+  int32_t savedX, savedY;       // where the saved background goes back
+  Form* below;                  // the form under this one; none for the bottom form
+  int32_t selected;             // index of the control the keyboard acts on, -1 for none
+  int32_t focused;              // index of the text field that takes typing, -1 for none
+  int32_t focusedBefore;        // the focused field when a form opened over this one
+  uint32_t result;              // what GUI_FormRun returns; 0 while it runs
+  FormHandler handler;
+  uintptr_t handlerValue;
+  uint32_t extraOptions;        // GUI_FormRun option 1
+  int32_t tickMs;               // GUI_FormRun option 4; 0 for none
+  int32_t redrawPending;        // 0 none, 1 the controls, 2 the frame and the controls
+  int32_t timerCount;           // the form timer's milliseconds counted
+  uint32_t timerLastTick;
+  int32_t penControl;           // index of the control that holds the pen, -1 for none
+  // The form's one undo copy: the text and selection of one field.
+  int32_t undoControl;          // index of the field, -1 for none
+  std::string undoText;
+  int32_t undoStart, undoEnd;
 };

@@ -66,6 +66,7 @@ ErrCode FORM_Load(Form** out, FourCharCode type, uint32_t idOrName, uint32_t opt
     delete form;
     return error;
   }
+  form->selected = form->focused = form->focusedBefore = form->penControl = form->undoControl = -1;
   if (message) ReplaceMessage(form, message);
   FORM_LayoutForScreen(form, report);
   *out = form;

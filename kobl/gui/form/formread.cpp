@@ -369,6 +369,7 @@ ErrCode FORM_Read(Form* form, const uint8_t* record, uint32_t size, uint32_t opt
     return ERR_GUI_CANNOT_BUILD;
   }
   reader.ApplyListLinks();
+  for (FormControl& control : form->controls) control.owner = form;
   if (options & FORM_READ_GEOMETRY) FORM_Relayout(form, FORM_SCALE_STANDARD, 0, 0);
   return ERR_NONE;
 }
