@@ -154,6 +154,7 @@ struct Form {
   uint32_t resourceId;
   uint32_t fingerprint;
   int32_t sequence;         // order of loading, 1 for the first form of the program
+  bool bottom;              // no form stands below it: it has no title bar
   int32_t number;           // Iden
   FormGeometry geometry;    // laid out: pixels on the screen
   int16_t mx, my;

@@ -59,6 +59,7 @@ ErrCode FORM_Load(Form** out, FourCharCode type, uint32_t idOrName, uint32_t opt
   form->resourceId = RES_FindByName(type, idOrName);
   form->fingerprint = FORM_Fingerprint(bytes, RES_Size(ref));
   form->sequence = GUI_FormSequenceNext();
+  form->bottom = (options & FORM_LOAD_BOTTOM) || (form->sequence == 1 && !(options & FORM_LOAD_OVER));
   if (options & FORM_LOAD_NO_CACHE) form->options |= FORM_OPTION_NO_CACHE;
   const ErrCode error = FORM_Read(form, bytes, RES_Size(ref), FORM_READ_CONTROLS | FORM_READ_FLAGS | FORM_READ_TEXTS);
   RES_Release(&ref);

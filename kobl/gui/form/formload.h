@@ -9,6 +9,8 @@
 #include "machine/types.h"
 
 enum : uint32_t {
+  FORM_LOAD_BOTTOM = 0x1,           // no form stands below it
+  FORM_LOAD_OVER = 0x2,             // it opens over another form
   FORM_LOAD_NO_CACHE = 0x80000000,  // neither read nor write the cache
 };
 
@@ -19,6 +21,8 @@ struct FormLayoutReport {
 };
 
 // Loads the 'FORM' or 'ALRT' resource with that id or four-character name.
+// Without FORM_LOAD_BOTTOM or FORM_LOAD_OVER the program's first form is
+// taken for the bottom form.
 // message, when not null, replaces the text of the alert's MESS control
 // (the caller has formatted it). ERR_FAILED when the resource is missing,
 // ERR_GUI_CANNOT_BUILD when its record is damaged (said on 'REPO').

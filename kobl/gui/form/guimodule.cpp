@@ -1,5 +1,7 @@
 #include "gui/form/guimodule.h"
 
+#include "gui/form/guistate.h"
+
 #include <array>
 
 #include "graphics/graphics.h"
@@ -10,17 +12,10 @@
 
 namespace {
 
-struct GuiState {
-  int32_t unitScale;
-  int32_t screenWidth, screenHeight;
-  int32_t nonClientWidth, nonClientHeight;  // the window's frame and bars
-  int32_t formsLoaded;
-};
-
 // A 240-pixel-wide screen at the standard density shows 42 pixels in 25 mm.
 constexpr int32_t kPixelsPer25mmStandard = 42;
 
-GuiState* State() { return SYS_StateFind<GuiState>(GUI_STATE_KEY); }
+GuiState* State() { return GUI_State(); }
 
 int32_t UnitScaleFor(int32_t screenWidth) {
   return screenWidth < GUI_LARGE_SCREEN_WIDTH ? GUI_UNITS_SMALL : GUI_UNITS_LARGE;
@@ -35,6 +30,8 @@ void TakeScreen(GuiState* state) {
 constexpr std::array kFormsModule = {KoblModule{KOBL_FORMS, GUI_Init, GUI_Shutdown}};
 
 }  // namespace
+
+GuiState* GUI_State() { return SYS_StateFind<GuiState>(GUI_STATE_KEY); }
 
 ErrCode GUI_Start(uint32_t modules) {
   const uint32_t below = modules & ~KOBL_FORMS;

@@ -51,7 +51,7 @@ int32_t InnerGap(const Form& form, int32_t scale) {
 }
 
 int32_t TitleHeight(const Pass& pass) {
-  if (pass.form->sequence == 1) return 1;
+  if (pass.form->bottom) return 1;
   const int32_t units = pass.Units(IsModal(*pass.form) ? kModalTitleUnits : kTitleUnits);
   return std::max<int32_t>(TXT_FontHeight(1) + 2, units);
 }
@@ -192,7 +192,7 @@ void PlaceY(const Pass& pass, const FormControl& control, FormGeometry* g) {
   const int32_t percent = FORM_InsetPercent(flags, pass.scale);
   const int32_t full = 2 * (control.my + previous.my);
   int32_t gap = percent < 100 ? (full - widest) * percent / 100 + widest : full + (percent - 100) / 100;
-  if (previous.isTitle && pass.form->sequence != 1 && percent >= 100) {
+  if (previous.isTitle && !pass.form->bottom && percent >= 100) {
     gap += pass.Units(IsModal(*pass.form) ? kModalTitleGapUnits : kTitleGapUnits) * (percent - 100) / 100;
   }
   g->value[FORM_Y] = given + previous.rect.y + previous.rect.h + gap;

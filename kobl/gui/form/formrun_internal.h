@@ -1,0 +1,38 @@
+// What the form runtime's files share.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/form/form.h"
+#include "gui/form/guistate.h"
+
+// The form's surface made (again) at its size; false when memory is short.
+bool FORM_SurfaceMake(Form* form);
+// Draws the form into its surface (with full, the frame too) and shows it.
+void FORM_Draw(Form* form, bool full);
+// The modal form's frame rings, drawn on the screen around it.
+void FORM_DrawRings(const Form& form);
+// Saves the screen under a modal form and its rings, once.
+void FORM_SaveBackground(Form* form);
+void FORM_RestoreBackground(Form* form);
+// Puts every open form on the screen again from its surface, bottom first.
+void FORM_RepaintAll();
+
+// The window's messages, taken by the forms module.
+void FORM_WindowProcInstall();
+void FORM_WindowProcRemove();
+
+// Input the loop acts on.
+void FORM_PenDispatch(Form* form, const GuiPenEvent& pen);
+void FORM_KeyDispatch(Form* form, uint32_t key, uint32_t modifiers);
+// The control used as a tap would use it: event 8, then its behaviour.
+void FORM_UseControl(Form* form, int32_t index, int32_t x, int32_t y);
+// Plays the click unless the control is silent or clicks are muted.
+void FORM_Click(const FormControl* control);
+
+// The index of a control in its form, -1 for none.
+int32_t FORM_IndexOf(const Form& form, const FormControl* control);
+
+// The headless script's commands of the forms runtime.
+void FORM_ScriptCommandsAdd();
+void FORM_ScriptCommandsRemove();
