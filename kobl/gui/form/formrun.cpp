@@ -109,6 +109,8 @@ uint32_t RunLoop(Form* form, GuiState* state) {
     SYS_Yield();
     state->yieldingLoop = 0;
     TakePens(form, state);
+    FORM_TimersTake(form, state);
+    FORM_ShortcutTake(form, state);
     BlinkCaret(form);
     TakeKey(form, *state);
     DrawPending(form);

@@ -75,6 +75,11 @@ void GUI_FormSetFocus(Form* form, int32_t which, uint32_t value);
 void GUI_FormRedraw(Form* form, bool full);
 void GUI_FormRelayoutAll();
 
+// Runs a menu command (by its number): event 10 with the command's name,
+// then, when the handler leaves it, the library's commands (cut, copy,
+// paste, select all and undo on the focused field; EXIT quits).
+void GUI_FormMenuCommand(Form* form, uint16_t command);
+
 // Sends an event to the form's handler; its answer (0 without a handler).
 int32_t GUI_FormEvent(Form* form, int32_t event, const intptr_t* args, int32_t count);
 // Marks the form's surface as changed so that the screen shows it.

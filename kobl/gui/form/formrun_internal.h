@@ -33,6 +33,15 @@ void FORM_Click(const FormControl* control);
 // The index of a control in its form, -1 for none.
 int32_t FORM_IndexOf(const Form& form, const FormControl* control);
 
+// After the loop's wait: the library's timers broadcast, the tick sent,
+// the form timer advanced.
+void FORM_TimersTake(Form* form, GuiState* state);
+// A Control-letter the window noted: the menu item with that shortcut.
+void FORM_ShortcutTake(Form* form, GuiState* state);
+
+// The pop-up list of CTL_Command 0, given to the controls.
+void FORM_PopupListInstall();
+
 // The headless script's commands of the forms runtime.
 void FORM_ScriptCommandsAdd();
 void FORM_ScriptCommandsRemove();

@@ -108,7 +108,7 @@ void Pen(GuiState* state, const SysMessage& message) {
       state->penDown = true;
       // Taps while other work lets messages through are dropped: commands
       // run only from the form loop.
-      state->penTaken = state->yieldingLoop != 0 && !state->popupTracking;
+      state->penTaken = state->yieldingLoop != 0 || state->popupTracking;
       if (state->penTaken) KeepPen(state, SYS_MSG_PEN_DOWN, message.x, message.y);
       break;
     case SYS_MSG_PEN_MOVE:
@@ -116,7 +116,9 @@ void Pen(GuiState* state, const SysMessage& message) {
       break;
     case SYS_MSG_PEN_UP:
       state->penDown = false;
-      if (state->popupTracking) {
+      if (state->popupTracking && !state->penTaken) {
+        // The pen went down before the pop-up opened: its lifting is kept
+        // for the form, after the pop-up.
         state->penUpHeld = true;
         state->heldX = message.x;
         state->heldY = message.y;

@@ -1,5 +1,7 @@
 #include "gui/form/guimodule.h"
 
+#include "gui/form/formrun.h"
+#include "gui/form/formrun_internal.h"
 #include "gui/form/guistate.h"
 
 #include <array>
@@ -48,11 +50,22 @@ ErrCode GUI_Init() {
   const ErrCode error = SYS_StateNew(&state, GUI_STATE_KEY, sizeof(GuiState));
   if (error != ERR_NONE) return error;
   TakeScreen(state);
+  FORM_WindowProcInstall();
+  FORM_ScriptCommandsAdd();
+  FORM_PopupListInstall();
   return ERR_NONE;
 }
 
 void GUI_Shutdown() {
-  if (State()) SYS_StateDelete(GUI_STATE_KEY);
+  GuiState* state = State();
+  if (!state) return;
+  while (state->top) {
+    Form* form = state->top;
+    GUI_FormFree(&form);
+  }
+  FORM_ScriptCommandsRemove();
+  FORM_WindowProcRemove();
+  SYS_StateDelete(GUI_STATE_KEY);
 }
 
 void GUI_ScreenChanged() {
