@@ -1,9 +1,14 @@
 #include "app.h"
 
+#include <string>
+
 #include "file/resource.h"
 #include "graphics/graphics.h"
 #include "graphics/library.h"
 #include "graphics/text.h"
+#include "gui/controls/control.h"
+#include "gui/form/formrun.h"
+#include "gui/form/guimodule.h"
 #include "machine/listener.h"
 #include "machine/system.h"
 #include "machine/timesecs.h"
@@ -11,27 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kAppModules = KOBL_DATA | KOBL_GRAPHICS;
-
-struct AppState {
-  bool quitRequested = false;
-};
-
-AppState g_app;
-
-bool IsLibraryTimer(uint32_t timerId) { return (timerId >> 16) == ((uint32_t('T') << 8) | uint32_t('M')); }
-
-void AppWindowProc(const SysMessage& message) {
-  switch (message.kind) {
-    case SYS_MSG_CLOSE: g_app.quitRequested = true; break;
-    case SYS_MSG_MINIMISED:
-    case SYS_MSG_FOCUS_LOST: SYS_Broadcast(FCC("SUSP"), 0, 0); break;
-    case SYS_MSG_TIMER:
-      if (IsLibraryTimer(message.key)) SYS_Broadcast(FCC("TIMR"), message.key & 0xFFFF, 0);
-      break;
-    default: break;
-  }
-}
+constexpr uint32_t kAppModules = KOBL_DATA | KOBL_GRAPHICS | KOBL_TEXT | KOBL_FORMS | KOBL_INPUT;
+constexpr uint32_t kHoldForm = FCC("Hold");
 
 // A build marked 'J' in its BILD string draws with the text module's plain
 // option. The program does not start text drawing yet and has no forms
@@ -47,11 +33,23 @@ void SavePreferences() {
   APP_PrefsSave();
 }
 
-void RunMainLoop() {
-  g_app.quitRequested = false;
-  SYS_MessageProcSet(AppWindowProc);
-  while (!g_app.quitRequested) SYS_Yield();
-  SYS_MessageProcSet(nullptr);
+// The project version of the stream's 'tver' 1 ("1.00.00").
+std::string VersionText() {
+  ResRef ref = nullptr;
+  const uint8_t* bytes = RES_Get(&ref, FCC("tver"), 1);
+  std::string version = bytes ? reinterpret_cast<const char*>(bytes) : "";
+  RES_Release(&ref);
+  return version;
+}
+
+// Until the main screen exists the program shows its name and version.
+void RunHoldForm() {
+  Form* form = nullptr;
+  if (GUI_FormLoad(&form, kHoldForm, 0) != ERR_NONE) return;
+  const std::string version = "Version " + VersionText();
+  CTL_SetText(CTL_Find(form, FCC("Vers")), 0, version.c_str());
+  GUI_FormRun(form);
+  GUI_FormFree(&form);
 }
 
 }  // namespace
@@ -79,8 +77,10 @@ void AppApplyTextPreferences() {
 }
 
 int32_t AppStart() {
-  if (KOBL_Start(kAppModules) != ERR_NONE) return -1;
+  if (GUI_Start(kAppModules) != ERR_NONE) return -1;
   AppLoadPreferences();
+  AppApplyTextPreferences();
+  GUI_ClickMuteSet(APP_Prefs().clickVolume == 0);
   return 0;
 }
 
@@ -92,7 +92,7 @@ void AppStop() {
 
 int32_t AppMain(FourCharCode, int32_t, int32_t) {
   if (AppStart() != 0) return 0;
-  RunMainLoop();
+  RunHoldForm();
   AppStop();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
 #include "gui/form/guistate.h"
+#include "gui/input/input.h"
 
 #include <array>
 
@@ -29,17 +30,21 @@ void TakeScreen(GuiState* state) {
   state->unitScale = UnitScaleFor(state->screenWidth);
 }
 
-constexpr std::array kFormsModule = {KoblModule{KOBL_FORMS, GUI_Init, GUI_Shutdown}};
+// The input queue is filled by the forms' window procedure, so it starts
+// first.
+constexpr std::array kFormsModules = {KoblModule{KOBL_INPUT, INPUT_Init, INPUT_Shutdown},
+                                      KoblModule{KOBL_FORMS, GUI_Init, GUI_Shutdown}};
+constexpr uint32_t kFormsBits = KOBL_INPUT | KOBL_FORMS;
 
 }  // namespace
 
 GuiState* GUI_State() { return SYS_StateFind<GuiState>(GUI_STATE_KEY); }
 
 ErrCode GUI_Start(uint32_t modules) {
-  const uint32_t below = modules & ~KOBL_FORMS;
+  const uint32_t below = modules & ~kFormsBits;
   ErrCode error = KOBL_Start(below);
   if (error != ERR_NONE) return error;
-  error = KOBL_StartTable(kFormsModule, modules & KOBL_FORMS);
+  error = KOBL_StartTable(kFormsModules, modules & kFormsBits);
   if (error != ERR_NONE) KOBL_Stop(below);
   return error;
 }

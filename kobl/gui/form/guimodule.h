@@ -23,6 +23,7 @@ constexpr int32_t GUI_LARGE_SCREEN_WIDTH = 480;
 // The library's start bit of the forms module (beside those of
 // graphics/library.h) and the start of the library with it.
 constexpr uint32_t KOBL_FORMS = 0x20;
+constexpr uint32_t KOBL_INPUT = 0x40;  // the input queue and key mappings
 ErrCode GUI_Start(uint32_t modules);
 
 // Creates the state and takes the screen's size. Idempotent.
