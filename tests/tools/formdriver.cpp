@@ -1,0 +1,84 @@
+// A program that runs the test forms, for the end-to-end tests of the form
+// runtime: the form named by QLM_TEST_FORM (tMai without it), with a
+// handler that writes the events it sees to standard output, one a line,
+// and opens the dialog tDlg from the button Dlg.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "graphics/library.h"
+#include "gui/controls/control.h"
+#include "gui/form/formrun.h"
+#include "gui/form/guimodule.h"
+#include "machine/start.h"
+#include "machine/system.h"
+
+namespace {
+
+std::string CodeText(uint32_t code) {
+  if (code < 0x1000) return std::to_string(code);
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) text += char(code >> shift);
+  return text;
+}
+
+FourCharCode CodeOf(const char* text) {
+  FourCharCode code = 0;
+  for (size_t i = 0; i < 4; ++i) code = (code << 8) | uint8_t(i < std::strlen(text) ? text[i] : ' ');
+  return code;
+}
+
+int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, const intptr_t* args, int32_t count);
+
+void RunDialog() {
+  Form* dialog = nullptr;
+  if (GUI_FormLoad(&dialog, FCC("tDlg"), 0) != ERR_NONE) return;
+  const uint32_t result = GUI_FormRun(dialog, GUI_RUN_HANDLER, Handler);
+  const char* number = CTL_GetText(CTL_Find(dialog, FCC("Num ")), 0);
+  std::printf("dialog %s Num=\"%s\"\n", CodeText(result).c_str(), number ? number : "");
+  GUI_FormFree(&dialog);
+}
+
+int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, const intptr_t* args, int32_t count) {
+  if (event == GUI_EVENT_TICK || event == GUI_EVENT_PEN_MOVE || event == GUI_EVENT_REDRAWN) return 0;
+  std::printf("%s event %d", CodeText(name).c_str(), event);
+  if (event == GUI_EVENT_CONTROL || event == GUI_EVENT_DRAG) {
+    const FormControl* control = reinterpret_cast<const FormControl*>(args[1]);
+    std::printf(" %s value=%d", CodeText(uint32_t(args[0])).c_str(), CTL_GetValue(control));
+  } else if (event == GUI_EVENT_KEY || event == GUI_EVENT_MENU) {
+    std::printf(" %s", CodeText(uint32_t(args[0])).c_str());
+  } else {
+    for (int32_t i = 0; i < count; ++i) std::printf(" %ld", long(args[i]));
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+  if (event == GUI_EVENT_CONTROL && uint32_t(args[0]) == FCC("Dlg ")) {
+    RunDialog();
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = SYS_PlatformStart(argc, argv);
+  if (status >= 0) return status;
+  SYS_AppCreatorSet(FCC("Qlmt"));
+  if (GUI_Start(KOBL_DATA | KOBL_GRAPHICS | KOBL_TEXT | KOBL_FORMS | KOBL_INPUT) != ERR_NONE) {
+    std::fprintf(stderr, "formdriver: cannot start the library\n");
+    return SYS_PlatformStop() == 0 ? 1 : 1;
+  }
+  const char* name = std::getenv("QLM_TEST_FORM");
+  Form* form = nullptr;
+  if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), 0) == ERR_NONE) {
+    const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);
+    std::printf("result %s\n", CodeText(result).c_str());
+    GUI_FormFree(&form);
+  } else {
+    std::fprintf(stderr, "formdriver: no form %s\n", name ? name : "tMai");
+  }
+  KOBL_StopAll();
+  return SYS_PlatformStop();
+}
