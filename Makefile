@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: all deps run test asan bench fuzz clean
+.PHONY: all deps run test asan bench fuzz screens clean
 
 all:
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja
@@ -53,6 +53,10 @@ fuzz: deps
 	    || { tail -n 60 $(FUZZ_BUILD)/$$name.log; exit 1; }; \
 	  grep -E "^stat::number_of_executed_units|^Done" $(FUZZ_BUILD)/$$name.log; \
 	done
+
+# Pictures of every form at every screen and text size: build/screens/.
+screens: deps all
+	@scripts/screens $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

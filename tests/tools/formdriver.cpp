@@ -1,13 +1,17 @@
 // A program that runs the test forms, for the end-to-end tests of the form
 // runtime: the form named by QLM_TEST_FORM (tMai without it), with a
 // handler that writes the events it sees to standard output, one a line,
-// and opens the dialog tDlg from the button Dlg.
+// and opens the dialog tDlg from the button Dlg. For the screens' pictures
+// QLM_TEST_PROGRAM names another program file whose forms to show,
+// QLM_TEST_KIND ALRT shows an alert, QLM_TEST_TEXT_SIZE sets the text size
+// and QLM_TEST_FACE blue the light blue faces.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "graphics/library.h"
+#include "graphics/text.h"
 #include "gui/controls/control.h"
 #include "gui/form/formrun.h"
 #include "gui/form/guimodule.h"
@@ -66,13 +70,18 @@ int main(int argc, char** argv) {
   const int status = SYS_PlatformStart(argc, argv);
   if (status >= 0) return status;
   SYS_AppCreatorSet(FCC("Qlmt"));
+  if (const char* program = std::getenv("QLM_TEST_PROGRAM")) SYS_ProgramFileSet(program);
   if (GUI_Start(KOBL_DATA | KOBL_GRAPHICS | KOBL_TEXT | KOBL_FORMS | KOBL_INPUT) != ERR_NONE) {
     std::fprintf(stderr, "formdriver: cannot start the library\n");
     return SYS_PlatformStop() == 0 ? 1 : 1;
   }
+  if (const char* percent = std::getenv("QLM_TEST_TEXT_SIZE")) TXT_SetOption(TXT_OPTION_SIZE_PERCENT, std::atoi(percent));
+  if (const char* face = std::getenv("QLM_TEST_FACE"); face && std::strcmp(face, "blue") == 0) CTL_FaceStyleSet(CTL_FACE_BLUE);
   const char* name = std::getenv("QLM_TEST_FORM");
+  const char* kind = std::getenv("QLM_TEST_KIND");
+  const uint32_t options = kind && std::strcmp(kind, "ALRT") == 0 ? GUI_LOAD_ALERT : 0;
   Form* form = nullptr;
-  if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), 0) == ERR_NONE) {
+  if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
     const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);
     std::printf("result %s\n", CodeText(result).c_str());
     GUI_FormFree(&form);
