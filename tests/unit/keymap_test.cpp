@@ -165,7 +165,9 @@ TEST(KeymapChooseTest, CharacterKeysMatchByTheCharacter) {
   std::string expected = builtIn;
   expected.replace(expected.find("LETA=$"), 4, "ACTA");
   EXPECT_EQ(KEYMAP_Choose(builtIn, "MAP@Text:ACTA=$97\n"), expected) << "a is 97";
-  EXPECT_EQ(KEYMAP_Choose(builtIn, "ACT@Text:LETA\nXX=$(a"), "ACT@Text:LETA\nXX=$(a") << "holds both texts";
+  const std::string file = "ACT@Text:LETA\nMAP@Else:ZZZZ=$(a\n";
+  EXPECT_EQ(KEYMAP_Choose(builtIn, file), file) << "the key mapped in any set";
+  EXPECT_EQ(KEYMAP_Choose(builtIn, "ACT@Text:LETA\nXX=$(a"), builtIn) << "the key outside a MAP@ line";
 }
 
 TEST(KeymapChooseTest, GarbageKeepsTheBuiltInText) {
@@ -177,6 +179,9 @@ TEST(KeymapChooseTest, GarbageKeepsTheBuiltInText) {
   }
   EXPECT_EQ(KEYMAP_Choose(kBuiltIn, garbage), kBuiltIn);
   EXPECT_EQ(KEYMAP_Choose(kBuiltIn, "MAP@File:SCUP=PU"), kBuiltIn) << "cut short without a line end";
+  std::string joined = kBuiltIn;
+  std::erase(joined, '\n');
+  EXPECT_EQ(KEYMAP_Choose(kBuiltIn, joined), kBuiltIn) << "its line ends lost";
 }
 
 }  // namespace

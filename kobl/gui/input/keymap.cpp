@@ -13,7 +13,6 @@ constexpr size_t kKeyAt = 14;
 constexpr size_t kKeyModifiersCommaAt = 18;
 constexpr size_t kKeyModifiersAt = 19;
 constexpr size_t kFieldLength = 4;
-constexpr size_t kDeclarationLength = 13;  // "ACT@ssss:aaaa"
 constexpr uint32_t kLargestCharacter = 255;
 constexpr size_t kMostCodeDigits = 3;
 
@@ -29,7 +28,6 @@ struct Line {
   LineKind kind;
   FourCharCode set = 0, action = 0;
   MapKey key{};                  // MAP@
-  std::string_view keyText;      // MAP@: the key as written
   uint32_t virtualKey = 0;       // KEY@
   uint32_t modifiers = 0;        // KEY@
 };
@@ -58,13 +56,13 @@ std::optional<uint32_t> Digits(std::string_view line, size_t at, size_t count) {
 
 bool IsDigit(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
-// The key of a MAP@ line and how many characters it takes.
-std::optional<std::pair<MapKey, size_t>> ParseKey(std::string_view line) {
+// The key of a MAP@ line.
+std::optional<MapKey> ParseKey(std::string_view line) {
   const std::string_view key = line.substr(std::min(kKeyAt, line.size()));
   if (key.size() >= 3 && key[0] == '$' && key[1] == '(') {
     const auto character = uint8_t(key[2]);
     if (character == 0) return std::nullopt;
-    return std::pair{MapKey{character, false}, size_t(3)};
+    return MapKey{character, false};
   }
   if (!key.empty() && key[0] == '$') {
     size_t digits = 0;
@@ -72,11 +70,11 @@ std::optional<std::pair<MapKey, size_t>> ParseKey(std::string_view line) {
     if (digits == 0 || IsDigit(key, 1 + digits)) return std::nullopt;
     const uint32_t code = *Digits(key, 1, digits);
     if (code == 0 || code > kLargestCharacter) return std::nullopt;
-    return std::pair{MapKey{code, false}, 1 + digits};
+    return MapKey{code, false};
   }
   const std::optional<FourCharCode> name = Field(line, kKeyAt);
   if (!name) return std::nullopt;
-  return std::pair{MapKey{*name, (*name & 0xFF) == '*'}, kFieldLength};
+  return MapKey{*name, (*name & 0xFF) == '*'};
 }
 
 bool ParseMapping(std::string_view line, Line* out) {
@@ -93,8 +91,7 @@ bool ParseMapping(std::string_view line, Line* out) {
   }
   const auto key = ParseKey(line);
   if (!key) return false;
-  out->key = key->first;
-  out->keyText = line.substr(kKeyAt, key->second);
+  out->key = *key;
   return true;
 }
 
@@ -161,14 +158,26 @@ std::optional<FourCharCode> FirstMapping(std::string_view text, FourCharCode set
   return found;
 }
 
+bool HasLine(std::string_view file, const Line& wanted) {
+  bool found = false;
+  ForEachLine(file, [&](const Line& line, size_t) {
+    if (wanted.kind == LineKind::kAction) {
+      found = line.kind == LineKind::kAction && line.set == wanted.set && line.action == wanted.action;
+    } else {
+      found = line.kind == LineKind::kMap && line.key == wanted.key;
+    }
+    return !found;
+  });
+  return found;
+}
+
+// Whether the file holds every action the built-in text declares and a
+// mapping of every key the built-in text maps: only well-formed lines
+// count, so that a file whose line ends were lost is not taken for one.
 bool Covers(std::string_view builtIn, std::string_view file) {
   bool covered = true;
-  ForEachLine(builtIn, [&](const Line& line, size_t offset) {
-    if (line.kind == LineKind::kAction) {
-      covered = file.find(builtIn.substr(offset, kDeclarationLength)) != std::string_view::npos;
-    } else if (line.kind == LineKind::kMap) {
-      covered = file.find("=" + std::string(line.keyText)) != std::string_view::npos;
-    }
+  ForEachLine(builtIn, [&](const Line& line, size_t) {
+    if (line.kind == LineKind::kAction || line.kind == LineKind::kMap) covered = HasLine(file, line);
     return covered;
   });
   return covered;

@@ -42,9 +42,10 @@ bool KEYMAP_FindAction(std::string_view text, FourCharCode set, uint32_t name, F
 
 // The text in force, from the built-in text and a mapping file's text:
 // an empty file gives the built-in text. A file that holds every action
-// declaration of the built-in text (its first 13 characters, "ACT@ssss:aaaa")
-// and, for every MAP@ line of it, "=" and that line's key, is used as it
-// stands. Otherwise the built-in text is kept, each of its MAP@ lines taking
-// the action of the file's first well-formed MAP@ line of the same set and
-// key, when there is one.
+// declaration of the built-in text (an ACT@ line of the same set and action)
+// and, for every MAP@ line of it, a MAP@ line of the same key (in any set),
+// is used as it stands. Only well-formed lines of the file count, so that a
+// file whose line ends were lost is not taken whole. Otherwise the built-in
+// text is kept, each of its MAP@ lines taking the action of the file's first
+// well-formed MAP@ line of the same set and key, when there is one.
 std::string KEYMAP_Choose(std::string_view builtIn, std::string_view file);
