@@ -1,3 +1,5 @@
+#include "gui/input/input.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "form_fixture.h"
-#include "gui/input/input.h"
 #include "machine/system.h"
 
 namespace {
@@ -324,8 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Empty", [](const fs::path& p) { Write(p, ""); }, false},
         HostileCase{"Good", [](const fs::path& p) { Write(p, kFileWithTestSet); }, true},
         HostileCase{"AsLargeAsIsRead", [](const fs::path& p) { Write(p, PaddedTo(INPUT_MAP_FILE_MAX)); }, true},
-        HostileCase{"LargerThanIsRead", [](const fs::path& p) { Write(p, PaddedTo(INPUT_MAP_FILE_MAX + 1)); },
-                    false},
+        HostileCase{"LargerThanIsRead", [](const fs::path& p) { Write(p, PaddedTo(INPUT_MAP_FILE_MAX + 1)); }, false},
         HostileCase{"Huge",
                     [](const fs::path& p) {
                       Write(p, kFileWithTestSet);
@@ -444,8 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
     Waits, InputStateWaitTest,
     ::testing::Values(
         StateCase{"NoWait", 0, PenFrom(1), 0, 0, 0, 1, INPUT_RESULT_PEN_DOWN | INPUT_RESULT_NO_KEY},
-        StateCase{"PenDown", INPUT_WAIT_PEN_DOWN, PenFrom(4), 0, 0, 0, 4,
-                  INPUT_RESULT_PEN_DOWN | INPUT_RESULT_NO_KEY},
+        StateCase{"PenDown", INPUT_WAIT_PEN_DOWN, PenFrom(4), 0, 0, 0, 4, INPUT_RESULT_PEN_DOWN | INPUT_RESULT_NO_KEY},
         StateCase{"PenDownIgnoresAKey", INPUT_WAIT_PEN_DOWN, PenFrom(4), INPUT_VK_SHIFT, 2, 1000, 4,
                   INPUT_RESULT_PEN_DOWN | INPUT_RESULT_KEY},
         StateCase{"PenDownOrAKey", INPUT_WAIT_PEN_DOWN | INPUT_WAIT_KEY, PenFrom(9), INPUT_VK_CONTROL, 3, 1000, 3,
@@ -455,8 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"PenUp", INPUT_WAIT_PEN_UP, PenFrom(0, 3), 0, 0, 0, 3, INPUT_RESULT_PEN_UP | INPUT_RESULT_NO_KEY},
         StateCase{"NoKey", INPUT_WAIT_NO_KEY, PenFrom(9), INPUT_VK_F1, 0, 6, 6,
                   INPUT_RESULT_PEN_UP | INPUT_RESULT_NO_KEY},
-        StateCase{"PenUpAndNoKeyTogether", INPUT_WAIT_PEN_UP | INPUT_WAIT_NO_KEY, PenFrom(0, 4), INPUT_VK_F1, 0, 7,
-                  7, INPUT_RESULT_PEN_UP | INPUT_RESULT_NO_KEY}),
+        StateCase{"PenUpAndNoKeyTogether", INPUT_WAIT_PEN_UP | INPUT_WAIT_NO_KEY, PenFrom(0, 4), INPUT_VK_F1, 0, 7, 7,
+                  INPUT_RESULT_PEN_UP | INPUT_RESULT_NO_KEY}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InputStateTest, HeldKeyIsToldOnceUntilItIsReleased) {
@@ -486,10 +485,13 @@ TEST_F(InputStateTest, KeyWaitIsNotEndedByAKeyAlreadyTold) {
 
 TEST_F(InputStateTest, ModifierWordHasABitPerKey) {
   const std::vector<std::pair<uint32_t, uint32_t>> cases = {
-      {INPUT_VK_ESCAPE, 0x1},   {INPUT_VK_PAGE_UP, 0x2},  {INPUT_VK_PAGE_DOWN, 0x4}, {INPUT_VK_F1, 0x8},
-      {INPUT_VK_F1 + 1, 0x10},  {INPUT_VK_F1 + 2, 0x20},  {INPUT_VK_F1 + 3, 0x40},   {INPUT_VK_F5, 0x200},
-      {INPUT_VK_HOME, 0x80},    {INPUT_VK_CANCEL, 0x100}, {INPUT_VK_SHIFT, 0x400},   {INPUT_VK_CONTROL, 0x800},
-      {INPUT_VK_ALT, 0x1000},   {20, 0},  // Caps Lock is not Shift
+      {INPUT_VK_ESCAPE, 0x1},    {INPUT_VK_PAGE_UP, 0x2},
+      {INPUT_VK_PAGE_DOWN, 0x4}, {INPUT_VK_F1, 0x8},
+      {INPUT_VK_F1 + 1, 0x10},   {INPUT_VK_F1 + 2, 0x20},
+      {INPUT_VK_F1 + 3, 0x40},   {INPUT_VK_F5, 0x200},
+      {INPUT_VK_HOME, 0x80},     {INPUT_VK_CANCEL, 0x100},
+      {INPUT_VK_SHIFT, 0x400},   {INPUT_VK_CONTROL, 0x800},
+      {INPUT_VK_ALT, 0x1000},    {20, 0},  // Caps Lock is not Shift
       {INPUT_VK_UP, 0},
   };
   for (const auto& [virtualKey, bit] : cases) {

@@ -1,8 +1,8 @@
+#include "gui/input/keymap.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "gui/input/keymap.h"
 
 namespace {
 
@@ -55,14 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"WildcardTakesTheNameItself", "MAP@File:SCDN=PDW*- \n", kFile, FCC("PDWN"), FCC("SCDN")},
         ActionCase{"WildcardLeavesOtherNames", "MAP@File:SCDN=PDW*- \n", kFile, FCC("PUP "), kNone},
         ActionCase{"WildcardLeavesCharacters", "MAP@File:SCDN=$$$*- \n", kFile, '$', kNone},
-        ActionCase{"ExactNameWinsOverAnEarlierWildcard", "MAP@File:SCDN=PDW*\nMAP@File:MVDN=PDWN\n", kFile,
-                   FCC("PDWN"), FCC("MVDN")},
-        ActionCase{"FirstOfTwoExactLines", "MAP@File:AAAA=PDWN\nMAP@File:BBBB=PDWN\n", kFile, FCC("PDWN"),
-                   FCC("AAAA")},
+        ActionCase{"ExactNameWinsOverAnEarlierWildcard", "MAP@File:SCDN=PDW*\nMAP@File:MVDN=PDWN\n", kFile, FCC("PDWN"),
+                   FCC("MVDN")},
+        ActionCase{"FirstOfTwoExactLines", "MAP@File:AAAA=PDWN\nMAP@File:BBBB=PDWN\n", kFile, FCC("PDWN"), FCC("AAAA")},
         ActionCase{"NullLeavesTheKeyWithoutAction", "MAP@File:NULL=PDWN\nMAP@File:SCDN=PDW*\n", kFile, FCC("PDWN"),
                    kNone},
-        ActionCase{"NullKeepsTheWildcardForOthers", "MAP@File:NULL=PDWN\nMAP@File:SCDN=PDW*\n", kFile,
-                   FCC("PDW2"), FCC("SCDN")},
+        ActionCase{"NullKeepsTheWildcardForOthers", "MAP@File:NULL=PDWN\nMAP@File:SCDN=PDW*\n", kFile, FCC("PDW2"),
+                   FCC("SCDN")},
         ActionCase{"BracketCharacter", "MAP@File:LETA=$(a- \n", kFile, 'a', FCC("LETA")},
         ActionCase{"BracketCharacterIsExact", "MAP@File:LETA=$(a- \n", kFile, 'A', kNone},
         ActionCase{"DecimalCharacter", "MAP@File:CAPA=$65- \n", kFile, 'A', FCC("CAPA")},
@@ -82,10 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"ColonOutOfPlace", "MAP@File=SCDN=PDWN\n", kFile, FCC("PDWN"), kNone},
         ActionCase{"TagInLowerCase", "map@File:SCDN=PDWN\n", kFile, FCC("PDWN"), kNone},
         ActionCase{"LeadingBlank", " MAP@File:SCDN=PDWN\n", kFile, FCC("PDWN"), kNone},
-        ActionCase{"ControlCharacterInTheSet", std::string("MAP@Fi\x01" "e:SCDN=PDWN\n"), FCC("Fi\x01" "e"), FCC("PDWN"),
-                   kNone},
-        ActionCase{"ControlCharacterInTheAction", std::string("MAP@File:SC\x7F""N=PDWN\n"), kFile, FCC("PDWN"),
-                   kNone}),
+        ActionCase{"ControlCharacterInTheSet",
+                   std::string("MAP@Fi\x01"
+                               "e:SCDN=PDWN\n"),
+                   FCC("Fi\x01"
+                       "e"),
+                   FCC("PDWN"), kNone},
+        ActionCase{"ControlCharacterInTheAction",
+                   std::string("MAP@File:SC\x7F"
+                               "N=PDWN\n"),
+                   kFile, FCC("PDWN"), kNone}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
 
 FourCharCode KeyName(const std::string& text, FourCharCode set, uint32_t virtualKey, uint32_t modifiers) {

@@ -43,12 +43,18 @@ struct ModifierKey {
   uint32_t virtualKey, bit;
 };
 constexpr std::array kModifierKeys = {
-    ModifierKey{INPUT_VK_ESCAPE, INPUT_MOD_ESCAPE},       ModifierKey{INPUT_VK_PAGE_UP, INPUT_MOD_PAGE_UP},
-    ModifierKey{INPUT_VK_PAGE_DOWN, INPUT_MOD_PAGE_DOWN}, ModifierKey{INPUT_VK_F1, INPUT_MOD_F1},
-    ModifierKey{INPUT_VK_F1 + 1, INPUT_MOD_F2},           ModifierKey{INPUT_VK_F1 + 2, INPUT_MOD_F3},
-    ModifierKey{INPUT_VK_F1 + 3, INPUT_MOD_F4},           ModifierKey{INPUT_VK_F5, INPUT_MOD_F5},
-    ModifierKey{INPUT_VK_HOME, INPUT_MOD_HOME},           ModifierKey{INPUT_VK_CANCEL, INPUT_MOD_CANCEL},
-    ModifierKey{INPUT_VK_SHIFT, INPUT_MOD_SHIFT},         ModifierKey{INPUT_VK_CONTROL, INPUT_MOD_CONTROL},
+    ModifierKey{INPUT_VK_ESCAPE, INPUT_MOD_ESCAPE},
+    ModifierKey{INPUT_VK_PAGE_UP, INPUT_MOD_PAGE_UP},
+    ModifierKey{INPUT_VK_PAGE_DOWN, INPUT_MOD_PAGE_DOWN},
+    ModifierKey{INPUT_VK_F1, INPUT_MOD_F1},
+    ModifierKey{INPUT_VK_F1 + 1, INPUT_MOD_F2},
+    ModifierKey{INPUT_VK_F1 + 2, INPUT_MOD_F3},
+    ModifierKey{INPUT_VK_F1 + 3, INPUT_MOD_F4},
+    ModifierKey{INPUT_VK_F5, INPUT_MOD_F5},
+    ModifierKey{INPUT_VK_HOME, INPUT_MOD_HOME},
+    ModifierKey{INPUT_VK_CANCEL, INPUT_MOD_CANCEL},
+    ModifierKey{INPUT_VK_SHIFT, INPUT_MOD_SHIFT},
+    ModifierKey{INPUT_VK_CONTROL, INPUT_MOD_CONTROL},
     ModifierKey{INPUT_VK_ALT, INPUT_MOD_ALT},
 };
 

@@ -139,8 +139,8 @@ uint32_t INPUT_Modifiers();
 // run before every look) and results.
 constexpr uint32_t INPUT_WAIT_PEN_DOWN = 0x1;  // until the pen is down, or with 0x4 a key is held
 constexpr uint32_t INPUT_WAIT_PEN_UP = 0x2;
-constexpr uint32_t INPUT_WAIT_KEY = 0x4;       // until a key is held (alone or with 0x1)
-constexpr uint32_t INPUT_WAIT_NO_KEY = 0x8;    // until no key is held
+constexpr uint32_t INPUT_WAIT_KEY = 0x4;     // until a key is held (alone or with 0x1)
+constexpr uint32_t INPUT_WAIT_NO_KEY = 0x8;  // until no key is held
 constexpr uint32_t INPUT_RESULT_PEN_DOWN = 0x10;
 constexpr uint32_t INPUT_RESULT_PEN_UP = 0x20;
 constexpr uint32_t INPUT_RESULT_KEY = 0x40;  // the modifier word given is not 0

@@ -27,9 +27,9 @@ struct MapKey {
 struct Line {
   LineKind kind;
   FourCharCode set = 0, action = 0;
-  MapKey key{};                  // MAP@
-  uint32_t virtualKey = 0;       // KEY@
-  uint32_t modifiers = 0;        // KEY@
+  MapKey key{};             // MAP@
+  uint32_t virtualKey = 0;  // KEY@
+  uint32_t modifiers = 0;   // KEY@
 };
 
 bool IsPrintable(char c) { return c >= 0x20 && c <= 0x7E; }
@@ -227,7 +227,8 @@ std::string KEYMAP_Choose(std::string_view builtIn, std::string_view file) {
   std::string merged(builtIn);
   ForEachLine(builtIn, [&](const Line& line, size_t offset) {
     if (line.kind != LineKind::kMap) return true;
-    if (const std::optional<FourCharCode> action = FileAction(file, line)) PutCode(&merged, offset + kActionAt, *action);
+    if (const std::optional<FourCharCode> action = FileAction(file, line))
+      PutCode(&merged, offset + kActionAt, *action);
     return true;
   });
   return merged;
