@@ -15,11 +15,10 @@ namespace {
 constexpr int kNavigationStepsMax = 100;
 constexpr uint32_t kAuto = FCC("AUTO");
 constexpr uint32_t kEnter = 13, kEscape = 27, kTab = 9;
-enum : uint32_t { kModShift = 0x400, kModControl = 0x800, kModAlt = 0x1000 };
 
 uint32_t SysModifiers(uint32_t word) {
-  return ((word & kModShift) ? SYS_MOD_SHIFT : 0) | ((word & kModControl) ? SYS_MOD_CONTROL : 0) |
-         ((word & kModAlt) ? SYS_MOD_ALT : 0);
+  return ((word & INPUT_MOD_SHIFT) ? SYS_MOD_SHIFT : 0) | ((word & INPUT_MOD_CONTROL) ? SYS_MOD_CONTROL : 0) |
+         ((word & INPUT_MOD_ALT) ? SYS_MOD_ALT : 0);
 }
 
 intptr_t IdOf(const FormControl& control) { return control.tag ? intptr_t(control.tag) : intptr_t(control.id); }

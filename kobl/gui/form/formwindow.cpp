@@ -23,17 +23,14 @@ enum : uint32_t {
   kVkApps = 93, kVkF1 = 112, kVkF5 = 116, kVkAlt = 18, kVkLeftAlt = 164, kVkRightAlt = 165,
 };
 
-enum : uint32_t { kKindCharacter = 0, kKindPlatformKey = 2 };
 
-// The input module's modifier word.
-enum : uint32_t { kModShift = 0x400, kModControl = 0x800, kModAlt = 0x1000 };
 
 // The input module's modifier word for the message's modifiers.
 uint32_t ModifierWord(uint32_t modifiers) {
   uint32_t word = 0;
-  if (modifiers & SYS_MOD_SHIFT) word |= kModShift;
-  if (modifiers & SYS_MOD_CONTROL) word |= kModControl;
-  if (modifiers & SYS_MOD_ALT) word |= kModAlt;
+  if (modifiers & SYS_MOD_SHIFT) word |= INPUT_MOD_SHIFT;
+  if (modifiers & SYS_MOD_CONTROL) word |= INPUT_MOD_CONTROL;
+  if (modifiers & SYS_MOD_ALT) word |= INPUT_MOD_ALT;
   return word;
 }
 
@@ -58,11 +55,11 @@ void KeyDown(GuiState* state, const SysMessage& message) {
   }
   state->altAlone = false;
   if (key == kVkTab && (message.modifiers & SYS_MOD_SHIFT)) {
-    INPUT_Push(GUI_KEY_PREVIOUS, key, modifiers, kKindPlatformKey);
+    INPUT_Push(GUI_KEY_PREVIOUS, key, modifiers, INPUT_KIND_PLATFORM_KEY);
   } else if (key == kVkTab && (message.modifiers & SYS_MOD_CONTROL)) {
-    INPUT_Push(GUI_KEY_NEXT, key, modifiers, kKindPlatformKey);
+    INPUT_Push(GUI_KEY_NEXT, key, modifiers, INPUT_KIND_PLATFORM_KEY);
   } else if (QueuedAsPlatformKey(key)) {
-    INPUT_Push(key, key, modifiers, kKindPlatformKey);
+    INPUT_Push(key, key, modifiers, INPUT_KIND_PLATFORM_KEY);
   }
 }
 
@@ -71,7 +68,7 @@ void KeyDown(GuiState* state, const SysMessage& message) {
 void KeyUp(GuiState* state, const SysMessage& message) {
   if (!IsAlt(message.key) || !state->altAlone) return;
   state->altAlone = false;
-  INPUT_Push(GUI_KEY_MENU, message.key, 0, kKindPlatformKey);
+  INPUT_Push(GUI_KEY_MENU, message.key, 0, INPUT_KIND_PLATFORM_KEY);
 }
 
 void Character(GuiState* state, const SysMessage& message) {
@@ -91,7 +88,7 @@ void Character(GuiState* state, const SysMessage& message) {
   const bool editingKey = character == kVkBack || character == kVkTab || character == kVkReturn ||
                           character == kVkEscape || character == '\n';
   if (character < 0x20 && !editingKey) return;
-  INPUT_Push(character, wide, modifiers, kKindCharacter);
+  INPUT_Push(character, wide, modifiers, INPUT_KIND_CHARACTER);
 }
 
 void KeepPen(GuiState* state, uint16_t kind, int32_t x, int32_t y) {
