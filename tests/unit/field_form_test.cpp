@@ -10,6 +10,7 @@
 
 #include "graphics/color.h"
 #include "graphics/pixels.h"
+#include "gallery.h"
 #include "gui/controls/field.h"
 #include "gui/form/formrun.h"
 #include "machine/sysclipboard.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int16_t kFormWidth = 200, kFormHeight = 120;
+constexpr int16_t kFormWidth = 200, kFormHeight = 200;
 constexpr uint32_t kLeft = FCC("MVLF"), kRight = FCC("MVRT");
 
 enum : int32_t { kCut = 1, kCopy = 2, kPaste = 3, kSelectAll = 4, kUndo = 5, kGet = 11, kSet = 12, kInsert = 13,
@@ -43,10 +44,10 @@ class FieldFormTest : public TxtTest {
     line_ = TXT_LineHeight(0);
     form_.geometry.value = {0, 0, kFormWidth, kFormHeight};
     form_.controls.push_back(Control(FCC("FELD"), 10, 10, 100, line_));
-    form_.controls.push_back(Control(FCC("FELD"), 10, 30, 100, line_));
-    form_.controls.push_back(Control(FCC("FELD"), 10, 50, 100, 3 * line_));
+    form_.controls.push_back(Control(FCC("FELD"), 10, 14 + line_, 100, line_));
+    form_.controls.push_back(Control(FCC("FELD"), 10, 18 + 2 * line_, 100, 3 * line_));
     form_.controls[2].flags = CTL_FLAG_MULTI_LINE;
-    form_.controls.push_back(Control(FCC("LABL"), 10, 100, 100, line_));
+    form_.controls.push_back(Control(FCC("LABL"), 10, 22 + 5 * line_, 100, line_));
     for (FormControl& control : form_.controls) control.owner = &form_;
     form_.focused = form_.selected = form_.undoControl = -1;
     form_.surface = White(kFormWidth, kFormHeight, 16);
@@ -364,7 +365,7 @@ TEST_F(FieldFormTest, PenOnASelectAllFieldSelectsEverything) {
 
 TEST_F(FieldFormTest, PenInAMultiLineFieldFindsTheLine) {
   SetText(2, "ab\ncd\nef");
-  ASSERT_TRUE(FIELD_PenDown(&form_, Field(2), 105, 50 + line_ + 1));
+  ASSERT_TRUE(FIELD_PenDown(&form_, Field(2), 105, Field(2)->geometry.value[FORM_Y] + line_ + 1));
   EXPECT_EQ(Selection(2), std::make_pair(5, 5)) << "end of the second line";
 }
 
@@ -450,6 +451,29 @@ TEST_F(FieldFormTest, PaintStaysInsideTheField) {
       }
     }
   }
+}
+
+// The fields as they draw, for people to look at:
+//
+//   QLM_GALLERY=build/gallery build/tests/unit_tests --gtest_filter='FieldGallery*'
+using FieldGalleryTest = GalleryTest<FieldFormTest>;
+
+TEST_F(FieldGalleryTest, CaretSelectionWrappingUnderlineAndMask) {
+  SetText(0, "Caret at the end, scrolled");
+  Select(0, 99, 99);
+  FIELD_Focus(&form_, Field(0), 5);
+  SetText(1, "Select part \x80 5,00");
+  Field(1)->flags |= CTL_FLAG_UNDERLINED;
+  Select(1, 7, 11);
+  SetText(2, "A multi-line field wraps its words, keeps\nhard breaks and underlines each row");
+  Field(2)->flags |= CTL_FLAG_UNDERLINED;
+  Select(2, 19, 40);
+  SetText(3, "");
+  Field(3)->kind = FCC("FELD");
+  Field(3)->flags = CTL_FLAG_MASKED;
+  SetText(3, "secret");
+  FIELD_Paint(&form_, Field(3));
+  GalleryWritePng(form_.surface, folder_ / "fields.png");
 }
 
 }  // namespace
