@@ -1,6 +1,7 @@
 #include "gui/controls/ctlpaint.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "graphics/drawcontext.h"
 #include "graphics/lines.h"
@@ -46,6 +47,30 @@ class ClipTo {
   Surface* surface_;
   GfxRect saved_{};
 };
+
+struct TextLine {
+  size_t start, length;
+};
+
+// The text broken into lines of at most width pixels, at word ends where
+// a line has them, and at its line feeds.
+std::vector<TextLine> WrapLines(const DrawContext& context, const std::string& text, int32_t width) {
+  std::vector<TextLine> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t paragraphEnd = std::min(text.find('\n', at), text.size());
+    int16_t count = 0;
+    if (paragraphEnd > at) {
+      TXT_Fit(&context, text.data() + at, int32_t(paragraphEnd - at), width, true, &count, nullptr);
+    }
+    const size_t length = paragraphEnd > at ? std::max<size_t>(size_t(count), 1) : 0;
+    lines.push_back(TextLine{at, length});
+    at += length;
+    while (at < paragraphEnd && text[at] == ' ') ++at;
+    if (at == paragraphEnd) ++at;
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -131,12 +156,28 @@ void CTLP_Caption(Form* form, const std::string& text, int32_t font, const FormR
 int32_t CTLP_Wrapped(Form* form, const std::string& text, int32_t font, const FormRect& area, uint32_t color) {
   if (!form || !form->surface || text.empty() || area.w <= 0 || area.h <= 0) return area.y;
   DrawContext context = ContextFor(font, color);
-  DC_Set(&context, DC_TAG_WRAP_WIDTH, uint32_t(area.w));
-  context.flags |= TXT_FLAG_ELLIPSIS;
-  const int32_t height = TXT_TextHeight(&context, text.data(), int32_t(text.size()));
-  const int32_t top = area.y + std::max((area.h - height) / 2, int32_t(0));
+  const std::vector<TextLine> lines = WrapLines(context, text, area.w);
+  // The text module's own line step, so that the lines stand where its
+  // measures (and the layout's heights) put them.
+  const int32_t lineHeight =
+      std::max(TXT_TextHeight(&context, "A\nA", 3) - TXT_TextHeight(&context, "A", 1), int32_t(1));
+  const size_t shown = std::min(lines.size(), size_t(std::max(area.h / lineHeight, int32_t(1))));
+  const int32_t top = area.y + std::max((area.h - int32_t(shown) * lineHeight) / 2, int32_t(0));
   ClipTo clip(form->surface, area);
-  TXT_DrawText(form->surface, &context, text.data(), int32_t(text.size()), Short(area.x), Short(top));
+  for (size_t i = 0; i < shown; ++i) {
+    std::string line = text.substr(lines[i].start, lines[i].length);
+    DrawContext lineContext = context;
+    if (i + 1 == shown && shown < lines.size()) {
+      // The last line that fits ends the rest of its paragraph in "...".
+      const size_t paragraphEnd = std::min(text.find('\n', lines[i].start), text.size());
+      line = text.substr(lines[i].start, paragraphEnd - lines[i].start);
+      if (paragraphEnd < text.size()) line += "...";
+      lineContext.flags |= TXT_FLAG_ELLIPSIS;
+      lineContext.lineWidth = area.w;
+    }
+    TXT_DrawText(form->surface, &lineContext, line.data(), int32_t(line.size()), Short(area.x),
+                 Short(top + int32_t(i) * lineHeight));
+  }
   return top;
 }
 
