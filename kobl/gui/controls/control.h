@@ -36,7 +36,10 @@ void CTL_PenTrack(Form* form, FormControl* control, int32_t x, int32_t y);
 // event 8 and runs its behaviour).
 bool CTL_PenRelease(Form* form, FormControl* control, int32_t x, int32_t y);
 // A key for the control (the focused field, or the selected control): true
-// when the control took it.
+// when the control took it. A control that takes SLCT is used by it (the
+// runtime then sends event 8 as after a release); lists, drag bars and
+// fields answer false for a key that moves nothing, so that the form may
+// move the selection instead.
 bool CTL_KeyPress(Form* form, FormControl* control, uint32_t key, uint32_t modifiers);
 // Whether the control can hold the keyboard selection (visible, usable and
 // of a kind that is used: buttons, lists, fields, triggers, ...).
