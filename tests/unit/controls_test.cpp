@@ -368,6 +368,18 @@ TEST_F(ControlsTest, HotSpotsAndFieldsAnswerFromTheForm) {
   form_->selected = -1;
   EXPECT_EQ(CTL_GetValue(hots), 0);
   EXPECT_TRUE(TapMiddle(hots));
+
+  FormControl loose = *hots;
+  loose.owner = nullptr;
+  EXPECT_EQ(CTL_GetValue(&loose), 0) << "no form: not selected";
+  loose.owner = form_;
+  EXPECT_EQ(CTL_GetValue(&loose), 0) << "a copy outside the form's controls is not the form's";
+  FormControl* field = &form_->controls.front();
+  field->kind = FCC("FELD");
+  form_->focused = 0;
+  EXPECT_EQ(CTL_GetValue(field), 1);
+  form_->focused = -1;
+  EXPECT_EQ(CTL_GetValue(field), 0);
 }
 
 TEST_F(ControlsTest, SetRectHoldsThroughARelayout) {

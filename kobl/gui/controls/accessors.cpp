@@ -73,8 +73,9 @@ FormControl* CTL_Find(Form* form, uint32_t idOrNumber) {
 int32_t CTL_GetValue(const FormControl* control) {
   if (!control) return 0;
   const Form* form = control->owner;
-  if (control->kind == FCC("FELD")) return form && form->focused == CTLP_IndexOf(*form, control) ? 1 : 0;
-  if (control->kind == FCC("HOTS")) return form && form->selected == CTLP_IndexOf(*form, control) ? 1 : 0;
+  const int32_t index = form ? CTLP_IndexOf(*form, control) : -1;
+  if (control->kind == FCC("FELD")) return index >= 0 && form->focused == index ? 1 : 0;
+  if (control->kind == FCC("HOTS")) return index >= 0 && form->selected == index ? 1 : 0;
   return control->value;
 }
 
@@ -82,11 +83,13 @@ void CTL_SetValue(FormControl* control, int32_t value) {
   if (!control) return;
   Form* form = control->owner;
   switch (control->kind) {
-    case FCC("FELD"): FIELD_Focus(form, control, value); return;
+    case FCC("FELD"):
+      if (form) FIELD_Focus(form, control, value);
+      return;
     case FCC("HOTS"): {
       control->value = value ? 1 : 0;
-      if (!form) return;
-      const int32_t index = CTLP_IndexOf(*form, control);
+      const int32_t index = form ? CTLP_IndexOf(*form, control) : -1;
+      if (index < 0) return;
       if (value) form->selected = index;
       else if (form->selected == index) form->selected = -1;
       return;
