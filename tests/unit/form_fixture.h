@@ -22,7 +22,8 @@
 class FormTest : public FileTestBase {
  protected:
   // Every source is one resource file's text; the shipped alerts come with.
-  void Start(const std::vector<std::string>& sources, bool withShippedAlerts = true) {
+  // moreModules adds modules to start (KOBL_GRAPHICS for drawing).
+  void Start(const std::vector<std::string>& sources, bool withShippedAlerts = true, uint32_t moreModules = 0) {
     const rescomp::BuildSettings settings{"1.00.00", "03/01/10-09:54"};
     std::vector<rescomp::Resource> resources;
     if (withShippedAlerts) resources = rescomp::CompileSourceFile((ResourcesFolder() / "alerts.res").string(), settings);
@@ -34,8 +35,9 @@ class FormTest : public FileTestBase {
     const rescomp::Bytes stream = rescomp::AssembleStream(std::move(resources), settings, uint32_t(file.size()));
     file.insert(file.end(), stream.begin(), stream.end());
     SetProgramFile(std::string(file.begin(), file.end()));
-    ASSERT_EQ(GUI_Start(KOBL_FILES | KOBL_TEXT | KOBL_FORMS), ERR_NONE);
+    ASSERT_EQ(GUI_Start(KOBL_FILES | KOBL_TEXT | KOBL_FORMS | moreModules), ERR_NONE);
     started_ = true;
+    moreModules_ = moreModules;
   }
 
   void StartWithFile(const std::filesystem::path& source) {
@@ -43,7 +45,7 @@ class FormTest : public FileTestBase {
   }
 
   void TearDown() override {
-    if (started_) KOBL_Stop(KOBL_FORMS | KOBL_TEXT);
+    if (started_) KOBL_Stop(KOBL_FORMS | KOBL_TEXT | moreModules_);
     FileTestBase::TearDown();
   }
 
@@ -72,6 +74,7 @@ class FormTest : public FileTestBase {
   }
 
   bool started_ = false;
+  uint32_t moreModules_ = 0;
 };
 
 // Loads and frees with the test.

@@ -143,7 +143,8 @@ struct FormControl {
   std::vector<int16_t> rowValues;  // check lists: one check per row
   std::shared_ptr<CtlFieldState> field;  // text fields: made when the field first gets the focus
   TimeSecs dateValue;              // string boxes with a picker
-  bool pressed;                    // a button held down by the pen
+  uint32_t colorValue;             // CTL_Command 16 and 17: a colour the program keeps with it
+  bool pressed;                    // held by the pen: a button, a list's row, a drag bar's knob
   bool fixedGeometry;              // CTL_SetRect placed it: the layout leaves it
   int32_t fixedRect[4];            // where CTL_SetRect placed it
 };

@@ -1,6 +1,7 @@
 #include "gui/layout/formlayout.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "graphics/text.h"
@@ -244,6 +245,8 @@ void LayoutControl(Pass* pass, FormControl* control) {
   bool hidden = false;
   FormGeometry g = Evaluate(control->geometryTokens, ContextFor(*pass, parent, pass->previous.rect), &hidden);
   SizeControl(*pass, *control, &g);
+  // CTL_SetRect placed the control for good: relayouts leave it there.
+  if (control->fixedGeometry) std::copy(std::begin(control->fixedRect), std::end(control->fixedRect), g.value.begin());
   control->geometry = g;
   if (hidden) control->flags |= CTL_FLAG_HIDDEN;
   else if (control->tabPage == 0) control->flags &= ~CTL_FLAG_HIDDEN;
