@@ -17,8 +17,11 @@ constexpr uint32_t kAuto = FCC("AUTO");
 constexpr uint32_t kEnter = 13, kEscape = 27, kTab = 9;
 
 uint32_t SysModifiers(uint32_t word) {
-  return ((word & INPUT_MOD_SHIFT) ? SYS_MOD_SHIFT : 0) | ((word & INPUT_MOD_CONTROL) ? SYS_MOD_CONTROL : 0) |
-         ((word & INPUT_MOD_ALT) ? SYS_MOD_ALT : 0);
+  uint32_t modifiers = 0;
+  if (word & INPUT_MOD_SHIFT) modifiers |= SYS_MOD_SHIFT;
+  if (word & INPUT_MOD_CONTROL) modifiers |= SYS_MOD_CONTROL;
+  if (word & INPUT_MOD_ALT) modifiers |= SYS_MOD_ALT;
+  return modifiers;
 }
 
 intptr_t IdOf(const FormControl& control) { return control.tag ? intptr_t(control.tag) : intptr_t(control.id); }

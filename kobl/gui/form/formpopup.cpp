@@ -16,8 +16,6 @@ namespace {
 
 constexpr uint32_t kEnter = 13, kEscape = 27, kBackspace = 8;
 
-int16_t I16(int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN), int32_t(INT16_MAX))); }
-
 bool IsWheel(uint32_t key, uint32_t base) { return key >= base && key <= base + 8; }
 
 struct Popup {
