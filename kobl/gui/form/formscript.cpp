@@ -73,7 +73,7 @@ void PostPen(SysMessageKind kind, const FormControl& control) {
   message.kind = kind;
   message.x = form.geometry.value[FORM_X] + g.value[FORM_X] + g.value[FORM_W] / 2;
   message.y = form.geometry.value[FORM_Y] + g.value[FORM_Y] + g.value[FORM_H] / 2;
-  SYS_EventPost(message);
+  SYS_MessagePost(message);
 }
 
 template <SysMessageKind... kinds>

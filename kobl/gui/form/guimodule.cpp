@@ -4,6 +4,8 @@
 #include "gui/form/formrun_internal.h"
 #include "gui/form/guistate.h"
 #include "gui/input/input.h"
+#include "machine/sysinput.h"
+#include "machine/system.h"
 
 #include <array>
 
@@ -32,6 +34,8 @@ void TakeScreen(GuiState* state) {
 
 // The input queue is filled by the forms' window procedure, so it starts
 // first.
+void PumpMessages() { SYS_DispatchWaiting(); }
+
 constexpr std::array kFormsModules = {KoblModule{KOBL_INPUT, INPUT_Init, INPUT_Shutdown},
                                       KoblModule{KOBL_FORMS, GUI_Init, GUI_Shutdown}};
 constexpr uint32_t kFormsBits = KOBL_INPUT | KOBL_FORMS;
@@ -55,6 +59,11 @@ ErrCode GUI_Init() {
   const ErrCode error = SYS_StateNew(&state, GUI_STATE_KEY, sizeof(GuiState));
   if (error != ERR_NONE) return error;
   TakeScreen(state);
+  // The input module asks the system for the keys and the pen held, and
+  // lets the window's messages through while it waits on them.
+  INPUT_KeyStateSourceSet(SYS_KeyIsDown);
+  INPUT_PenStateSourceSet(SYS_PenIsDown);
+  INPUT_PumpSet(PumpMessages, SYS_Sleep);
   FORM_WindowProcInstall();
   FORM_ScriptCommandsAdd();
   FORM_PopupListInstall();
