@@ -91,7 +91,7 @@ Bytes Build(const Wave& w) {
 // sanitizers see any read past the end.
 bool Play(const Bytes& wave) {
   const std::unique_ptr<uint8_t[]> exact(new uint8_t[wave.size() ? wave.size() : 1]);
-  std::memcpy(exact.get(), wave.data(), wave.size());
+  if (!wave.empty()) std::memcpy(exact.get(), wave.data(), wave.size());
   return SYS_SoundPlayWave(exact.get(), wave.size());
 }
 
