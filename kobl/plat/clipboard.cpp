@@ -16,7 +16,8 @@ void PLAT_ClipboardStoreSet(const std::string& textUtf8) { g_store = textUtf8; }
 const std::string& PLAT_ClipboardStore() { return g_store; }
 
 bool PLAT_ClipboardSet(const PlatChar* text, size_t count) {
-  std::vector<PlatChar> terminated(text ? text : nullptr, text ? text + count : nullptr);
+  std::vector<PlatChar> terminated;
+  if (text) terminated.assign(text, text + count);
   terminated.push_back(0);
   const std::string utf8 = PLAT_Utf8FromUtf16(terminated.data());
   // The store always follows, so that a window system that loses the text
