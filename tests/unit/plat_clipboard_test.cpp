@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,53 @@ TEST_F(PlatClipboardTest, TheScriptCommandFillsTheClipboardForAPaste) {
   EXPECT_EQ(Paste(), u" Grüße 日本") << "one blank separates the command from the text";
   EXPECT_EQ(RunScript("clipboard\nquit\n"), 0);
   EXPECT_EQ(Paste(), u"") << "no text empties the clipboard";
+}
+
+// The window's backend with SDL's video driver chosen by the environment:
+// SDL's dummy driver keeps a clipboard of its own, one that does not exist
+// stands for a machine without a display.
+class PlatSdlClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/plat-clipboard-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override {
+    PLAT_Shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+    std::filesystem::remove_all(folder_);
+    PLAT_InitHeadless();
+  }
+
+  void StartWithVideo(const char* driver) {
+    PLAT_Shutdown();
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    std::string program = "quillometer", option = "--data", data = folder_;
+    char* argv[] = {program.data(), option.data(), data.data(), nullptr};
+    ASSERT_EQ(PLAT_Init(3, argv), -1);
+    ASSERT_FALSE(PLAT_IsHeadless());
+  }
+
+  std::string folder_;
+};
+
+TEST_F(PlatSdlClipboardTest, SdlsClipboardHoldsTheText) {
+  PLAT_InitHeadless();
+  ASSERT_TRUE(Copy(u"headless"));
+  StartWithVideo("dummy");
+  EXPECT_EQ(Paste(), u"") << "a paste reads SDL's clipboard, empty at its start, not the store";
+  EXPECT_TRUE(Copy(u"Время 時間 €"));
+  EXPECT_EQ(Paste(), u"Время 時間 €");
+}
+
+TEST_F(PlatSdlClipboardTest, WithoutADisplayTheProcessStoreHoldsTheText) {
+  PLAT_InitHeadless();
+  ASSERT_TRUE(Copy(u"headless"));
+  StartWithVideo("no-such-driver");
+  EXPECT_EQ(Paste(), u"headless") << "the store outlives a start of the platform";
+  EXPECT_TRUE(Copy(u"ώρα 時間"));
+  EXPECT_EQ(Paste(), u"ώρα 時間");
 }
 
 }  // namespace
