@@ -3,11 +3,22 @@
 // clock. Only the platform layer's own files include this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "plat/platform.h"
+
+// A RIFF WAVE that PLAT_WaveParse found sound: samples points into the
+// bytes it was given, a whole number of frames.
+struct PlatWave {
+  const uint8_t* samples = nullptr;
+  size_t size = 0;            // bytes of samples
+  uint16_t channels = 0;      // 1 or 2
+  uint16_t bitsPerSample = 0; // 8 (unsigned) or 16 (signed, little-endian)
+  uint32_t sampleRate = 0;    // frames a second
+};
 
 struct PlatBackend {
   bool (*windowOpen)(const std::string& titleUtf8);
@@ -20,6 +31,14 @@ struct PlatBackend {
   void (*pump)(uint32_t waitMs);
   void (*messageBox)(const std::string& titleUtf8, const std::string& textUtf8);
   void (*shutdown)();
+  // The system's clipboard as UTF-8; false when the backend has none (the
+  // process-wide store then holds the text).
+  bool (*clipboardSet)(const std::string& textUtf8);
+  bool (*clipboardGet)(std::string* textUtf8);
+  // Starts playing a checked wave at once, cutting the sound still playing;
+  // drops it silently without an audio device.
+  void (*soundPlay)(const PlatWave& wave);
+  bool (*capsLockIsOn)();
 };
 
 extern const PlatBackend kSdlBackend;
@@ -59,6 +78,15 @@ void PLAT_ClockStart(bool settable, const PlatCalendar* start);
 
 // Instance lock (instance.cpp): answers raise requests that are waiting.
 void PLAT_InstancePoll();
+
+// Sound (sound.cpp). False for bytes that are not a wave the platform plays.
+bool PLAT_WaveParse(const uint8_t* bytes, size_t size, PlatWave* out);
+void PLAT_SoundReset();  // the played count back to 0
+
+// The process-wide clipboard (clipboard.cpp), for a backend without one of
+// the system's.
+void PLAT_ClipboardStoreSet(const std::string& textUtf8);
+const std::string& PLAT_ClipboardStore();
 
 // A failure that must end the program with a non-zero status.
 void PLAT_SetFailed();

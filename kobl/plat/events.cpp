@@ -191,6 +191,8 @@ bool PLAT_KeyIsDown(uint32_t virtualKey) {
   return virtualKey < g_events.keysDown.size() && g_events.keysDown[virtualKey];
 }
 
+bool PLAT_CapsLockIsOn() { return PLAT_Backend().capsLockIsOn(); }
+
 bool PLAT_PenIsDown(int32_t* x, int32_t* y) {
   if (x) *x = g_events.penX;
   if (y) *y = g_events.penY;

@@ -322,6 +322,7 @@ int Start(int argc, char** argv, StartKind kind, int* next) {
   ResolveFolders();
   g_plat.backend = g_plat.options.headless ? &kHeadlessBackend : &kSdlBackend;
   PLAT_EventReset();
+  PLAT_SoundReset();
   PLAT_ClockStart(g_plat.options.headless, g_plat.options.nowGiven ? &g_plat.options.now : nullptr);
   if (kind == StartKind::kProgram && !PLAT_DataFolderCheck()) return 1;
   if (g_plat.options.headless && !PLAT_HeadlessOpenScript(g_plat.options.headlessScript)) {

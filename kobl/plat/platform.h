@@ -233,6 +233,51 @@ bool PLAT_PenIsDown(int32_t* x, int32_t* y);
 void PLAT_TimerStart(uint32_t id, uint32_t periodMs);
 void PLAT_TimerStop(uint32_t id);
 
+// Whether Caps Lock is on, where the window system tells (false without a
+// window). Caps Lock never sets PLAT_MOD_SHIFT.
+bool PLAT_CapsLockIsOn();
+
+// ---------------------------------------------------------------------------
+// Clipboard
+//
+// Text on the system's clipboard (UTF-8 there) in a window; without one, or
+// when the window system refuses, a process-wide store that the headless
+// script's "clipboard TEXT" fills, so that scripts and tests can paste.
+
+// Puts count units of text on the clipboard (a 0 among them ends it; lone
+// surrogates become U+FFFD). True: when the window system refuses it, the
+// store still holds it for this process.
+bool PLAT_ClipboardSet(const PlatChar* text, size_t count);
+// The clipboard's text: at most cap - 1 units and a 0 into out (nothing with
+// cap 0); returns the count, 0 for an empty clipboard.
+size_t PLAT_ClipboardGet(PlatChar* out, size_t cap);
+
+// ---------------------------------------------------------------------------
+// Sound
+//
+// Sounds play asynchronously: the call returns at once, and a new sound cuts
+// the one still playing. Without an audio device (no sound server, SDL's
+// audio fails to start, the headless backend) a sound that would play is
+// dropped silently and still reported as played.
+
+// Plays a RIFF WAVE held in size bytes: uncompressed PCM, 8-bit unsigned or
+// 16-bit signed little-endian samples, mono or stereo, 1000 to 192000
+// samples a second, a "fmt " chunk before the "data" chunk, every chunk
+// inside the RIFF chunk and the RIFF chunk inside the bytes. The bytes are
+// outside input: false, and nothing played, for anything else (truncated,
+// a chunk size past the end, zero channels, no whole sample frame), never a
+// read outside them. The bytes may be freed once it returns.
+bool PLAT_SoundPlayWave(const uint8_t* bytes, size_t size);
+
+// The system's beeps: a short tone of a pitch of its own for each kind,
+// played as PLAT_SoundPlayWave plays a sound. False for an unknown kind.
+enum PlatBeep { PLAT_BEEP_INFO, PLAT_BEEP_ERROR, PLAT_BEEP_EXCLAMATION, PLAT_BEEP_QUESTION };
+bool PLAT_SoundBeep(PlatBeep kind);
+
+// The sounds and beeps reported as played since the platform started (heard
+// or dropped for want of a device): the tests' view of what was played.
+uint32_t PLAT_SoundPlayedCount();
+
 // ---------------------------------------------------------------------------
 // Files and folders
 //

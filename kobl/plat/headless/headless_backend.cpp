@@ -3,7 +3,8 @@
 // put the events a window would send into the event queue; "wait MS" lets
 // the program run for MS milliseconds of the clock; "focus", "blur",
 // "minimise", "restore" and "resize WxH" send what the window system sends;
-// "shot FILE" writes the screen as a PNG file; the end of the script, or
+// "shot FILE" writes the screen as a PNG file; "clipboard TEXT" fills the
+// clipboard for the program to paste; the end of the script, or
 // "quit", asks the program to close. Upper layers add commands of their
 // own. A '#' starts a comment anywhere on a line. With --verbose every
 // event dispatched is traced on standard error, for tests that check what
@@ -376,6 +377,19 @@ void CommandType(std::istringstream& args, bool commented) {
   QueueSteps({typed});
 }
 
+// "clipboard TEXT": puts the text after one blank on the clipboard, as
+// another program's copy would, for the program to paste; with no text the
+// clipboard is emptied. The blanks in front of a comment are not copied.
+void CommandClipboard(std::istringstream& args, bool commented) {
+  std::string text;
+  std::getline(args, text);
+  if (commented) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  }
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  PLAT_ClipboardStoreSet(text);
+}
+
 void CommandShot(std::istringstream& args) {
   std::string path, rest;
   if (!(args >> path) || (args >> rest)) {
@@ -490,6 +504,10 @@ void RunLine(std::string line) {
     CommandType(args, commented);
     return;
   }
+  if (name == "clipboard") {
+    CommandClipboard(args, commented);
+    return;
+  }
   for (const Command& command : kCommands) {
     if (command.name == name) {
       command.run(args);
@@ -575,6 +593,13 @@ void MessageBox(const std::string& title, const std::string& text) {
   std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
 }
 
+// Without a window system the platform's own store is the clipboard, and
+// sounds are only counted.
+bool ClipboardSet(const std::string&) { return false; }
+bool ClipboardGet(std::string*) { return false; }
+void SoundPlay(const PlatWave&) {}
+bool CapsLockIsOn() { return false; }
+
 void Shutdown() {
   if (g_headless.scripted) SetCloseSignals(SIG_DFL);
   CloseInput(g_input);
@@ -639,5 +664,6 @@ bool PLAT_HeadlessOpenScript(const std::string& path) {
   return true;
 }
 
-const PlatBackend kHeadlessBackend = {WindowOpen, WindowClose, WindowRaise, Present, PresentArea, Pump,
-                                      MessageBox, Shutdown};
+const PlatBackend kHeadlessBackend = {WindowOpen,   WindowClose,  WindowRaise, Present,      PresentArea,
+                                      Pump,         MessageBox,   Shutdown,    ClipboardSet, ClipboardGet,
+                                      SoundPlay,    CapsLockIsOn};

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "plat/backend.h"
 #include "plat/internal.h"
@@ -39,6 +40,11 @@ struct SdlState {
   bool leftDown = false;
   bool firstFrameShown = false;
   XWatch x;
+  // The audio device, opened at the first sound; once audio failed to
+  // start it is not tried again, and sounds are dropped.
+  SDL_AudioDeviceID audio = 0;
+  SDL_AudioSpec audioSpec{};
+  bool audioTried = false;
 };
 
 SdlState g_sdl;
@@ -415,7 +421,81 @@ void MessageBox(const std::string& title, const std::string& text) {
   }
 }
 
+// Clipboard. SDL's needs its video; without a display, or after the X
+// connection broke, the platform's own store holds the text.
+bool ClipboardUsable() { return !g_sdl.videoAbandoned && !g_sdl.x.connectionLost && StartVideo(); }
+
+bool ClipboardSet(const std::string& text) { return ClipboardUsable() && SDL_SetClipboardText(text.c_str()) == 0; }
+
+bool ClipboardGet(std::string* text) {
+  if (!ClipboardUsable()) return false;
+  char* held = SDL_GetClipboardText();
+  if (!held) return false;
+  *text = held;
+  SDL_free(held);
+  return true;
+}
+
+// Audio. The device takes whatever format it prefers; each wave is
+// converted to it, queued, and played by SDL's audio thread.
+bool OpenAudio() {
+  if (g_sdl.audio) return true;
+  if (g_sdl.audioTried) return false;
+  g_sdl.audioTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (PLAT_Verbose()) std::fprintf(stderr, "%s: no sound: %s\n", PLAT_ProgramName(), SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = 44100;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;
+  g_sdl.audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, &g_sdl.audioSpec, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (!g_sdl.audio) {
+    if (PLAT_Verbose()) std::fprintf(stderr, "%s: no sound device: %s\n", PLAT_ProgramName(), SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(g_sdl.audio, 0);
+  return true;
+}
+
+void CloseAudio() {
+  if (g_sdl.audio) {
+    SDL_CloseAudioDevice(g_sdl.audio);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  g_sdl.audio = 0;
+  g_sdl.audioTried = false;
+}
+
+void SoundPlay(const PlatWave& wave) {
+  if (!OpenAudio()) return;
+  const SDL_AudioFormat from = wave.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+  SDL_AudioCVT convert;
+  const SDL_AudioSpec& to = g_sdl.audioSpec;
+  if (SDL_BuildAudioCVT(&convert, from, uint8_t(wave.channels), int(wave.sampleRate), to.format, to.channels,
+                        to.freq) < 0 ||
+      wave.size > size_t(INT32_MAX / std::max(1, convert.len_mult))) {
+    return;
+  }
+  std::vector<uint8_t> buffer(wave.size * size_t(std::max(1, convert.len_mult)));
+  std::copy(wave.samples, wave.samples + wave.size, buffer.begin());
+  convert.buf = buffer.data();
+  convert.len = int(wave.size);
+  if (convert.needed && SDL_ConvertAudio(&convert) != 0) return;
+  const uint32_t length = convert.needed ? uint32_t(convert.len_cvt) : uint32_t(wave.size);
+  SDL_ClearQueuedAudio(g_sdl.audio);
+  SDL_QueueAudio(g_sdl.audio, buffer.data(), length);
+}
+
+// SDL tells Caps Lock apart from Shift (KMOD_SHIFT holds only the two
+// Shift keys), so Modifiers() never counts it as Shift.
+bool CapsLockIsOn() { return g_sdl.videoStarted && (SDL_GetModState() & KMOD_CAPS) != 0; }
+
 void Shutdown() {
+  CloseAudio();
   WindowClose();
   if (!g_sdl.videoAbandoned) {
     if (g_sdl.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -427,5 +507,6 @@ void Shutdown() {
 
 }  // namespace
 
-const PlatBackend kSdlBackend = {WindowOpen, WindowClose, WindowRaise, Present,
-                                 PresentArea, Pump, MessageBox, Shutdown};
+const PlatBackend kSdlBackend = {WindowOpen,   WindowClose,  WindowRaise, Present,      PresentArea,
+                                 Pump,         MessageBox,   Shutdown,    ClipboardSet, ClipboardGet,
+                                 SoundPlay,    CapsLockIsOn};
