@@ -68,6 +68,8 @@ diff "$work/wanted" "$work/trace" >"$work/trace.diff" || { fail "the input comma
 [ "$(size_of "$work/resized.png")" = 320x480 ] || fail "the screenshot after resize 320x480 is $(size_of "$work/resized.png")"
 [ "$(size_of "$work/shot.png")" = 480x640 ] || fail "the screenshot is not 480x640: $(size_of "$work/shot.png")"
 run 0 "" "shot $work/small.png\n" --screen 240x320
+# What a window shows at its start, untouched, for the comparison below.
+run 0 "" "wait 300\nshot $work/fresh.png\n"
 [ "$(size_of "$work/small.png")" = 240x320 ] || fail "the screenshot of --screen 240x320 is $(size_of "$work/small.png")"
 
 run 1 "script line 1: tap needs X and Y inside the 480x640 screen" 'tap 480 10\n'
@@ -88,7 +90,7 @@ else
   export DISPLAY=":$(head -n 1 "$work/display")"
   "$program" --data "$work/window" --zoom 2 2>"$work/window.err" &
   running=$!
-  convert "$work/shot.png" -scale 200% "$work/shot2.png"
+  convert "$work/fresh.png" -scale 200% "$work/shot2.png"
   # The window may be captured before its first frame reaches it: look again.
   differing=unknown
   for _ in $(seq 100); do

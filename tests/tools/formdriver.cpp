@@ -1,7 +1,7 @@
 // A program that runs the test forms, for the end-to-end tests of the form
 // runtime: the form named by QLM_TEST_FORM (tMai without it), with a
 // handler that writes the events it sees to standard output, one a line,
-// and opens the dialog tDlg from the button Dlg. For the screens' pictures
+// and opens the dialog tDlg from the button Dial. For the screens' pictures
 // QLM_TEST_PROGRAM names another program file whose forms to show,
 // QLM_TEST_KIND ALRT shows an alert, QLM_TEST_TEXT_SIZE sets the text size
 // and QLM_TEST_FACE blue the light blue faces.
@@ -39,8 +39,8 @@ void RunDialog() {
   Form* dialog = nullptr;
   if (GUI_FormLoad(&dialog, FCC("tDlg"), 0) != ERR_NONE) return;
   const uint32_t result = GUI_FormRun(dialog, GUI_RUN_HANDLER, Handler);
-  const char* number = CTL_GetText(CTL_Find(dialog, FCC("Num ")), 0);
-  std::printf("dialog %s Num=\"%s\"\n", CodeText(result).c_str(), number ? number : "");
+  const char* number = CTL_GetText(CTL_Find(dialog, FCC("Digi")), 0);
+  std::printf("dialog %s Digi=\"%s\"\n", CodeText(result).c_str(), number ? number : "");
   GUI_FormFree(&dialog);
 }
 
@@ -57,7 +57,7 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
   }
   std::printf("\n");
   std::fflush(stdout);
-  if (event == GUI_EVENT_CONTROL && uint32_t(args[0]) == FCC("Dlg ")) {
+  if (event == GUI_EVENT_CONTROL && uint32_t(args[0]) == FCC("Dial")) {
     RunDialog();
     return 1;
   }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   if (const char* face = std::getenv("QLM_TEST_FACE"); face && std::strcmp(face, "blue") == 0) CTL_FaceStyleSet(CTL_FACE_BLUE);
   const char* name = std::getenv("QLM_TEST_FORM");
   const char* kind = std::getenv("QLM_TEST_KIND");
-  const uint32_t options = kind && std::strcmp(kind, "ALRT") == 0 ? GUI_LOAD_ALERT : 0;
+  const uint32_t options = kind && std::strcmp(kind, "ALRT") == 0 ? uint32_t(GUI_LOAD_ALERT) : 0u;
   Form* form = nullptr;
   if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
     const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);

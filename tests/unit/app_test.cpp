@@ -47,6 +47,27 @@ int32_t Hook(FourCharCode event, uintptr_t) {
   return 0;
 }
 
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ProgramWithStrings(const std::string& moreSource) {
+  const rescomp::BuildSettings settings{"1.00.00", "03/01/10-09:54"};
+  const fs::path strings = fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "strings.res";
+  std::vector<rescomp::Resource> resources = rescomp::CompileSourceFile(strings.string(), settings);
+  if (!moreSource.empty()) {
+    std::vector<rescomp::Resource> more = rescomp::CompileSource(moreSource, "more.res", settings);
+    resources.insert(resources.end(), more.begin(), more.end());
+  }
+  std::vector<uint8_t> file = {'c', 'o', 'd', 'e'};
+  const rescomp::Bytes stream = rescomp::AssembleStream(std::move(resources), settings, uint32_t(file.size()));
+  file.insert(file.end(), stream.begin(), stream.end());
+  return file;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,7 +109,15 @@ TEST_F(AppTest, StartOpensTheWindowAndStopEndsEveryModule) {
   EXPECT_EQ(MEM_BlockCount(), 0u);
 }
 
+// The program runs its forms: it needs its own resources.
 TEST_F(AppTest, MainLoopRunsUntilTheWindowCloses) {
+  const fs::path forms = fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "forms.res";
+  std::ifstream formsIn(forms);
+  const std::string formsSource((std::istreambuf_iterator<char>(formsIn)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> program = ProgramWithStrings(formsSource);
+  const fs::path programPath = fs::path(folder_) / "bin" / "quillometer";
+  WriteBytes(programPath, std::string(program.begin(), program.end()));
+  PLAT_ProgramFileSet(programPath.c_str());
   Post(PLAT_EV_MINIMISED);
   Post(PLAT_EV_FOCUS_LOST);
   Post(PLAT_EV_TIMER, 0x544D0007);  // a library timer: 'TM' and number 7
@@ -108,30 +137,10 @@ TEST_F(AppTest, MainLoopRunsUntilTheWindowCloses) {
 // The preferences through start-up and the stop sequence, on a program
 // file that carries the shipped strings.
 
-namespace fs = std::filesystem;
-
 constexpr char kNow[] = "2010-03-01 09:54";
 constexpr size_t kHeaderSize = 12;
 const std::string kHeader("PREF\x06\x00\x00\x00\x6C\x05\x00\x00", kHeaderSize);
 
-std::vector<uint8_t> ProgramWithStrings(const std::string& moreSource) {
-  const rescomp::BuildSettings settings{"1.00.00", "03/01/10-09:54"};
-  const fs::path strings = fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "strings.res";
-  std::vector<rescomp::Resource> resources = rescomp::CompileSourceFile(strings.string(), settings);
-  if (!moreSource.empty()) {
-    std::vector<rescomp::Resource> more = rescomp::CompileSource(moreSource, "more.res", settings);
-    resources.insert(resources.end(), more.begin(), more.end());
-  }
-  std::vector<uint8_t> file = {'c', 'o', 'd', 'e'};
-  const rescomp::Bytes stream = rescomp::AssembleStream(std::move(resources), settings, uint32_t(file.size()));
-  file.insert(file.end(), stream.begin(), stream.end());
-  return file;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string PersistentBytes() {
   return std::string(reinterpret_cast<const char*>(&APP_Prefs()), APP_PREFS_SAVED_SIZE);

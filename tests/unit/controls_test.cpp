@@ -435,6 +435,7 @@ TEST_F(ControlsTest, CommandOperations) {
   EXPECT_EQ(CTL_Command(box, 29), 1);
   EXPECT_EQ(CTL_Command(box, 10, -1), 1) << "a negative style only reads";
 
+  CTL_PopupRunnerSet(nullptr);
   EXPECT_EQ(CTL_Command(box, 0), -1) << "no runner installed";
   CTL_PopupRunnerSet(Popup);
   EXPECT_EQ(CTL_Command(box, 0), 1);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kCaptionPad = 2;
+constexpr int32_t kCaptionPad = 1;
 
 bool IsButton(FourCharCode kind) { return kind == FCC("BUTN") || kind == FCC("BTNS") || kind == FCC("REPT"); }
 

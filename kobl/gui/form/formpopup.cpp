@@ -110,6 +110,7 @@ void Pen(Popup* popup, const GuiPenEvent& pen) {
 int32_t RunPopupList(Form* form, FormControl* list) {
   GuiState* state = GUI_State();
   if (!state || !form || !list || list->texts.empty()) return -1;
+  if (list->kind != FCC("LIST") && list->kind != FCC("CLST")) return -1;
   const int32_t lineHeight = std::max<int32_t>(TXT_LineHeight(uint32_t(list->font)), 1);
   Popup popup{form, list, list->geometry, list->flags, lineHeight, int32_t(list->texts.size())};
   list->geometry = PopupGeometry(*form, *list, lineHeight);

@@ -55,5 +55,6 @@ bool GUI_ClickMuted() {
 }
 
 ErrCode GUI_SystemSet(int32_t what, int32_t) {
-  return what == kOrientationSetting ? kNotOnThisPlatform : ERR_NONE;
+  if (what == kOrientationSetting) return kNotOnThisPlatform;
+  return ERR_NONE;
 }
