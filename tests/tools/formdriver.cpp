@@ -3,8 +3,10 @@
 // handler that writes the events it sees to standard output, one a line,
 // and opens the dialog tDlg from the button Dial. For the screens' pictures
 // QLM_TEST_PROGRAM names another program file whose forms to show,
-// QLM_TEST_KIND ALRT shows an alert, QLM_TEST_TEXT_SIZE sets the text size
-// and QLM_TEST_FACE blue the light blue faces.
+// QLM_TEST_KIND ALRT shows an alert, QLM_TEST_BELOW names a form drawn
+// below it (a form alone on the screen is drawn as the program's first,
+// without a title bar), QLM_TEST_TEXT_SIZE sets the text size and
+// QLM_TEST_FACE blue the light blue faces.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "graphics/text.h"
 #include "gui/controls/control.h"
 #include "gui/form/formrun.h"
+#include "gui/form/formrun_internal.h"
 #include "gui/form/guimodule.h"
 #include "machine/start.h"
 #include "machine/system.h"
@@ -80,11 +83,15 @@ int main(int argc, char** argv) {
   const char* name = std::getenv("QLM_TEST_FORM");
   const char* kind = std::getenv("QLM_TEST_KIND");
   const uint32_t options = kind && std::strcmp(kind, "ALRT") == 0 ? uint32_t(GUI_LOAD_ALERT) : 0u;
+  Form* below = nullptr;
+  const char* belowName = std::getenv("QLM_TEST_BELOW");
+  if (belowName && *belowName && GUI_FormLoad(&below, CodeOf(belowName), 0) == ERR_NONE) FORM_Draw(below, true);
   Form* form = nullptr;
   if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
     const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);
     std::printf("result %s\n", CodeText(result).c_str());
     GUI_FormFree(&form);
+    GUI_FormFree(&below);
   } else {
     std::fprintf(stderr, "formdriver: no form %s\n", name ? name : "tMai");
   }
