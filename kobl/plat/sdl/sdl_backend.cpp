@@ -11,11 +11,16 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -436,12 +441,34 @@ bool ClipboardGet(std::string* text) {
   return true;
 }
 
+// A sound server or a sound card to play on. Without one, SDL's audio
+// drivers would fill standard error with the sound libraries' complaints
+// (under a virtual X server, on a machine without sound) to no end. A
+// driver named in SDL_AUDIODRIVER is always tried.
+bool SoundReachable() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    for (const char* socket : {"/pulse/native", "/pipewire-0"}) {
+      if (access((std::string(runtime) + socket).c_str(), F_OK) == 0) return true;
+    }
+  }
+  DIR* cards = opendir("/dev/snd");
+  if (!cards) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(cards)) {
+    if (std::strncmp(entry->d_name, "pcm", 3) == 0) found = true;
+  }
+  closedir(cards);
+  return found;
+}
+
 // Audio. The device takes whatever format it prefers; each wave is
 // converted to it, queued, and played by SDL's audio thread.
 bool OpenAudio() {
   if (g_sdl.audio) return true;
   if (g_sdl.audioTried) return false;
   g_sdl.audioTried = true;
+  if (!SoundReachable()) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (PLAT_Verbose()) std::fprintf(stderr, "%s: no sound: %s\n", PLAT_ProgramName(), SDL_GetError());
     return false;
