@@ -70,6 +70,8 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every line reaches the test as it is written.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int status = SYS_PlatformStart(argc, argv);
   if (status >= 0) return status;
   SYS_AppCreatorSet(FCC("Qlmt"));

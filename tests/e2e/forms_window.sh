@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The test forms in a real window under a virtual X server: the mouse and
+# the keyboard reach the controls as they do in the headless runs, and a
+# dialog opened by a click is filled in and confirmed with the keys.
+# Arguments: the program (the test driver lies beside it), the xwindow helper.
+set -uo pipefail
+driver=$(dirname "$1")/tests/formdriver
+xwindow=$2
+work=$(mktemp -d)
+running=
+xvfb=
+trap 'kill $running $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+title="Form Driver"
+fail() { echo "FAIL: $*"; echo "--- events:"; cat "$work/out"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.err"; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local tries=$(( $1 * 10 )); shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+shown() { [ "$("$xwindow" count "$title")" = 1 ]; }
+said() { grep -q -- "$1" "$work/out"; }
+
+"$driver" --data "$work/data" >"$work/out" 2>"$work/err" &
+running=$!
+wait_for 10 shown || fail "the driver's window did not appear"
+wait_for 10 said "tMai event 2" || fail "the form did not open"
+
+# The check box, clicked: it is used and ticked.
+"$xwindow" click "$title" 20 60
+wait_for 5 said "tMai event 8 Chek value=1" || fail "the click on the check box was not seen"
+
+# Typing reaches the form as keys, one event a character.
+"$xwindow" click "$title" 60 35
+"$xwindow" type "$title" "Hi"
+wait_for 5 said "tMai event 9 105" || fail "the typed text did not arrive"
+
+# The dialog: opened by a click, filled in and confirmed by the keyboard.
+"$xwindow" click "$title" 170 38
+wait_for 5 said "tDlg event 2" || fail "the dialog did not open"
+"$xwindow" type "$title" "12x34"
+"$xwindow" key "$title" Return
+wait_for 5 said 'dialog OKAY Digi="1234"' || fail "the dialog did not end with OK and four digits"
+
+"$xwindow" close "$title" >/dev/null
+wait_for 10 said "result STOP" || fail "closing the window did not stop the form"
+timeout 10 tail --pid="$running" -f /dev/null || fail "the driver did not end"
+running=
+echo "forms_window: ok"
