@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kStepMaxMs = 100;
 constexpr uint32_t kBarColor = 0x0080FF;
 constexpr int32_t kBarWidthUnits = 25, kBarHeightUnits = 11, kBarInsetUnits = 4;
+// A repeating button held down is used again each tick after this delay.
+constexpr uint32_t kRepeatDelayMs = 500;
 
 int16_t I16(int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN), int32_t(INT16_MAX))); }
 
@@ -57,6 +59,15 @@ void AdvanceFormTimer(Form* form) {
   }
 }
 
+// A repeating button held by the pen is used again and again.
+void Repeat(Form* form, const GuiState& state) {
+  if (!state.penDown || form->penControl < 0 || size_t(form->penControl) >= form->controls.size()) return;
+  const FormControl& control = form->controls[size_t(form->penControl)];
+  if (control.kind != FCC("REPT") || !control.pressed || TIME_Ticks() - state.penDownSince < kRepeatDelayMs) return;
+  const FormGeometry& g = control.geometry;
+  FORM_UseControl(form, form->penControl, g.value[FORM_X] + g.value[FORM_W] / 2, g.value[FORM_Y] + g.value[FORM_H] / 2);
+}
+
 }  // namespace
 
 void FORM_TimersTake(Form* form, GuiState* state) {
@@ -67,6 +78,7 @@ void FORM_TimersTake(Form* form, GuiState* state) {
   state->libraryTimerCount = 0;
   if (!state->tickDue) return;
   state->tickDue = false;
+  Repeat(form, *state);
   if ((form->tickMs <= 0 && form->timerMs <= 0) || state->popupTracking || INPUT_Pending() > 0) return;
   const bool down = state->penDown;
   const intptr_t args[] = {down ? state->penX - form->geometry.value[FORM_X] : -1,

@@ -103,6 +103,7 @@ void Pen(GuiState* state, const SysMessage& message) {
   switch (message.kind) {
     case SYS_MSG_PEN_DOWN:
       state->penDown = true;
+      state->penDownSince = TIME_Ticks();
       // Taps while other work lets messages through are dropped: commands
       // run only from the form loop.
       state->penTaken = state->yieldingLoop != 0 || state->popupTracking;

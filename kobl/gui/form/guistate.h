@@ -28,6 +28,7 @@ struct GuiState {
   uint32_t backgroundSince;   // ticks when the window was minimised
   int32_t penX, penY;
   bool penDown;
+  uint32_t penDownSince;      // ticks when the pen went down
   bool penUpHeld;             // a pen-up kept for the next timer message
   int32_t heldX, heldY;
   bool clickMuted;
