@@ -127,7 +127,9 @@ bool FORM_SurfaceMake(Form* form) {
   SURF_Free(&form->surface);
   const int32_t width = std::max(Width(*form), int32_t(1));
   const int32_t height = std::max(Height(*form), int32_t(1));
-  return SURF_New(&form->surface, I16(width), I16(height), 16, GFX_DENSITY_STANDARD, false, 0) == ERR_NONE;
+  // In the screen's own byte order a copy to the screen moves whole rows.
+  return SURF_New(&form->surface, I16(width), I16(height), 16, GFX_DENSITY_STANDARD, false, SURF_FLAG_NATIVE_ORDER) ==
+         ERR_NONE;
 }
 
 void FORM_DrawRings(const Form& form) {

@@ -119,8 +119,8 @@ std::string ControlLine(const Form& form, size_t index) {
                 int32_t(index) == form.selected ? " selected" : "", int32_t(index) == form.focused ? " focused" : "",
                 CTL_GetValue(&c));
   std::string line = head;
-  if (c.item != 0) line += " item=" + std::to_string(c.item);
-  for (const std::string& text : c.texts) line += " " + Quoted(text);
+  if (c.item != 0) line.append(" item=").append(std::to_string(c.item));
+  for (const std::string& text : c.texts) line.append(" ").append(Quoted(text));
   return line;
 }
 
