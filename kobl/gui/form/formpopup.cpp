@@ -118,7 +118,7 @@ int32_t RunPopupList(Form* form, FormControl* list) {
   state->popupTracking = true;
   Show(&popup);
   while (popup.open && !state->quit) {
-    SYS_Yield();
+    FORM_YieldUnlessKeys();
     while (state->penCount > 0 && popup.open) {
       const GuiPenEvent pen = state->pens[0];
       std::move(state->pens.begin() + 1, state->pens.begin() + state->penCount, state->pens.begin());
