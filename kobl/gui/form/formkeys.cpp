@@ -261,6 +261,12 @@ void FORM_KeyDispatch(Form* form, uint32_t key, uint32_t word) {
   const intptr_t args[] = {intptr_t(key)};
   if (GUI_FormEvent(form, GUI_EVENT_KEY, args, 1) != 0) return;
   const uint32_t modifiers = SysModifiers(word);
+  // Escape leaves a form that has an Escape control even from a field with
+  // text, which would take it as a deletion.
+  if (key == kEscape && Chosen(form, form->escapeControl)) {
+    EnterOrEscape(form, key);
+    return;
+  }
   if (FormControl* field = At(form, form->focused); field && FIELD_Key(form, field, key, modifiers)) return;
   FormControl* selected = At(form, form->selected);
   if (key == kEnter || key == kEscape) {
