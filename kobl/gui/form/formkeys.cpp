@@ -180,7 +180,7 @@ void EnterOrEscape(Form* form, uint32_t key) {
 }
 
 void CopyRowIntoTrigger(FormControl* trigger, FormControl* list, int32_t row) {
-  if (row < 0 || (trigger->kind != FCC("PTRG") && trigger->kind != FCC("STRG"))) return;
+  if (trigger->kind != FCC("PTRG") && trigger->kind != FCC("STRG")) return;
   if (const char* text = CTL_GetText(list, row)) CTL_SetText(trigger, 0, text);
 }
 
@@ -188,6 +188,7 @@ void OpenList(Form* form, FormControl* trigger) {
   FormControl* list = CTL_Find(form, trigger->target);
   if (!list) return;
   const int32_t row = int32_t(CTL_Command(list, 0));
+  if (row < 0) return;
   CopyRowIntoTrigger(trigger, list, row);
   const intptr_t args[] = {IdOf(*list), reinterpret_cast<intptr_t>(list), intptr_t(list->kind), 0, 0};
   GUI_FormEvent(form, GUI_EVENT_CONTROL, args, 5);

@@ -113,6 +113,7 @@ int32_t RunPopupList(Form* form, FormControl* list) {
   if (list->kind != FCC("LIST") && list->kind != FCC("CLST")) return -1;
   const int32_t lineHeight = std::max<int32_t>(TXT_LineHeight(uint32_t(list->font)), 1);
   Popup popup{form, list, list->geometry, list->flags, lineHeight, int32_t(list->texts.size())};
+  const int32_t originalValue = CTL_GetValue(list);
   list->geometry = PopupGeometry(*form, *list, lineHeight);
   list->flags &= ~(CTL_FLAG_HIDDEN | CTL_FLAG_UNUSABLE);
   state->popupTracking = true;
@@ -131,6 +132,8 @@ int32_t RunPopupList(Form* form, FormControl* list) {
   state->popupTracking = false;
   list->geometry = popup.original;
   list->flags = popup.originalFlags;
+  // Left without a choice, the list keeps the row it had.
+  if (popup.chosen < 0) CTL_SetValue(list, originalValue);
   FORM_Draw(form, true);
   return popup.chosen;
 }
