@@ -47,6 +47,27 @@ expect_control escape Pops ' value=0 '
 expect_control again Trig '"Two"$'
 saw escape 'tMai event 8 Chek value=1'
 
+# The pen: a tap on the open list's fourth row chooses it, a tap outside
+# leaves it.
+run pen_layout 'tap @Trig\ndump open\n'
+expect_control open Pops ' value=0 "'
+read -r x y w h < <(awk '$1 == "Pops" { print $3, $4, $5, $6 }' "$work/open")
+run pen "tap @Trig\ntap $((x + 5)) $((y + h * 7 / 8))\ndump chosen\ntap @Trig\ntap $((x + w + 40)) $((y + h / 2))\ndump outside\n"
+saw pen 'tMai event 8 Pops value=3'
+expect_control chosen Trig '"Four"$'
+expect_control outside Trig '"Four"$'
+expect_control outside Pops ' unusable value=3 '
+
+# Opened from the keyboard while the pen is held on the trigger: the pen
+# lifted meanwhile is the form's, not a tap on the list, and the form is
+# told of it as soon as the list closes, before the next tap.
+run held 'down @Trig\nkey Home\nup 300 500\nkey Down\nkey Enter\ntap @Chek\ndump held\n'
+sed -n '/Pops/,$p' "$work/held.out" | head -2 >"$work/held.after"
+printf 'tMai event 8 Pops value=1\ntMai event 6 300 500\n' | cmp -s - "$work/held.after" ||
+  fail "held: after the list: $(cat "$work/held.out")"
+expect_control held Trig '"Two"$'
+expect_control held Chek 'value=1'
+
 # The screen's list: the tap chooses a row, Down and Up move the choice one
 # row, Page Down shows the next page up to the last, Page Up goes back.
 run list 'tap @List\ndump tapped\nkey Down\ndump down\nkey Up\nkey Up\ndump up\nkey PageDown\ndump page\nkey PageDown\nkey PageDown\ndump last\nkey PageUp\ndump back\n'
