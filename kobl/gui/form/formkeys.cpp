@@ -72,10 +72,10 @@ void SelectIndex(Form* form, int32_t index) {
   if (FormControl* old = At(form, before)) CTL_Paint(form, old);
   FormControl* control = At(form, index);
   if (!control) return;
-  if (control->kind == FCC("FELD")) {
-    if (FormControl* focused = At(form, form->focused); focused && focused != control) FIELD_Focus(form, focused, 0);
-    FIELD_Focus(form, control, 3);
-  }
+  // The field loses the focus as the selection leaves it: the walk goes on
+  // from the selection, and typing goes where the selection is.
+  if (FormControl* focused = At(form, form->focused); focused && focused != control) FIELD_Focus(form, focused, 0);
+  if (control->kind == FCC("FELD")) FIELD_Focus(form, control, 3);
   GUI_FormRedraw(form, false);
 }
 
