@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test screen in the background, on the settable clock: minimised for
 # more than 180 s the program stops by itself; minimised for less, or
-# restored in time, it goes on; a window that only lost the focus is still
+# restored in time, it goes on, and input it is given while minimised
+# counts the 180 s again from that moment; a window that only lost the focus is still
 # in sight and goes on however long it waits.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
@@ -28,6 +29,8 @@ minimised-with-dialog|tap @Dial\nminimise\nwait 181000|stopped
 minimised-briefly|minimise\nwait 179000|runs
 restored-in-time|minimise\nwait 120000\nrestore\nwait 120000|runs
 minimised-again|minimise\nwait 120000\nrestore\nminimise\nwait 120000|runs
+key-while-minimised|minimise\nwait 1000\nkey A\nwait 181000|stopped
+counted-from-the-key|minimise\nwait 100000\nkey A\nwait 120000|runs
 blurred|blur\nwait 181000|runs
 blurred-long|blur\nwait 900000|runs'
 while IFS='|' read -r name before state; do
