@@ -36,12 +36,15 @@ expect_control() {
 # its selected number field has the focus, and the screen under it keeps
 # its controls but takes no pen; closed, it gives the focus back to the
 # screen's field, which goes on taking what is typed.
-run stack 'tap @Note\ntap @Dial\nexpect-form tDlg\ndump open\ntap 44 66\nkey Escape\nexpect-form tMai\ndump closed\ntype Z\ndump typed\n'
+run layout 'dump layout\n'
+read -r x y w h < <(control layout tMai Chek | awk '{ print $3, $4, $5, $6 }')
+run stack "tap @Note\ntap @Dial\nexpect-form tDlg\ndump open\ntap $((x + w / 2)) $((y + h / 2))\nkey Escape\nexpect-form tMai\ndump closed\ntype Z\ndump typed\n"
 [ "$(grep -c '^FORM' "$work/open")" = 2 ] || fail "stack: not two forms open: $(cat "$work/open")"
 head -1 "$work/open" | grep -q '^FORM tDlg ' || fail "stack: the dialog is not on top: $(head -1 "$work/open")"
 expect_control open tDlg Digi ' focused '
 expect_control open tMai Chek 'value=0'
 never stack 'tMai event 8 Chek'
+grep -q '^tDlg event 5 ' "$work/stack.out" || fail "stack: the dialog was not told of the tap outside it: $(cat "$work/stack.out")"
 saw stack 'dialog CANC Digi=""'
 [ "$(grep -c '^FORM' "$work/closed")" = 1 ] || fail "stack: the dialog stayed: $(cat "$work/closed")"
 expect_control closed tMai Note ' focused '
