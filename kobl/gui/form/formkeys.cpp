@@ -72,10 +72,10 @@ void SelectIndex(Form* form, int32_t index) {
   if (FormControl* old = At(form, before)) CTL_Paint(form, old);
   FormControl* control = At(form, index);
   if (!control) return;
-  if (control->kind == FCC("FELD")) {
-    if (FormControl* focused = At(form, form->focused); focused && focused != control) FIELD_Focus(form, focused, 0);
-    FIELD_Focus(form, control, 3);
-  }
+  // The field loses the focus as the selection leaves it: the walk goes on
+  // from the selection, and typing goes where the selection is.
+  if (FormControl* focused = At(form, form->focused); focused && focused != control) FIELD_Focus(form, focused, 0);
+  if (control->kind == FCC("FELD")) FIELD_Focus(form, control, 3);
   GUI_FormRedraw(form, false);
 }
 
@@ -180,7 +180,7 @@ void EnterOrEscape(Form* form, uint32_t key) {
 }
 
 void CopyRowIntoTrigger(FormControl* trigger, FormControl* list, int32_t row) {
-  if (row < 0 || (trigger->kind != FCC("PTRG") && trigger->kind != FCC("STRG"))) return;
+  if (trigger->kind != FCC("PTRG") && trigger->kind != FCC("STRG")) return;
   if (const char* text = CTL_GetText(list, row)) CTL_SetText(trigger, 0, text);
 }
 
@@ -188,6 +188,7 @@ void OpenList(Form* form, FormControl* trigger) {
   FormControl* list = CTL_Find(form, trigger->target);
   if (!list) return;
   const int32_t row = int32_t(CTL_Command(list, 0));
+  if (row < 0) return;
   CopyRowIntoTrigger(trigger, list, row);
   const intptr_t args[] = {IdOf(*list), reinterpret_cast<intptr_t>(list), intptr_t(list->kind), 0, 0};
   GUI_FormEvent(form, GUI_EVENT_CONTROL, args, 5);
@@ -261,6 +262,12 @@ void FORM_KeyDispatch(Form* form, uint32_t key, uint32_t word) {
   const intptr_t args[] = {intptr_t(key)};
   if (GUI_FormEvent(form, GUI_EVENT_KEY, args, 1) != 0) return;
   const uint32_t modifiers = SysModifiers(word);
+  // Escape leaves a form that has an Escape control even from a field with
+  // text, which would take it as a deletion.
+  if (key == kEscape && Chosen(form, form->escapeControl)) {
+    EnterOrEscape(form, key);
+    return;
+  }
   if (FormControl* field = At(form, form->focused); field && FIELD_Key(form, field, key, modifiers)) return;
   FormControl* selected = At(form, form->selected);
   if (key == kEnter || key == kEscape) {

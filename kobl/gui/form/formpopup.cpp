@@ -107,18 +107,33 @@ void Pen(Popup* popup, const GuiPenEvent& pen) {
   }
 }
 
+// The form's pen lifted while the pop-up ran goes to the form before any
+// later pen, not at the next timer message after them.
+void GiveHeldPenUp(GuiState* state) {
+  if (!state->penUpHeld || state->penCount == state->pens.size()) return;
+  state->penUpHeld = false;
+  std::move_backward(state->pens.begin(), state->pens.begin() + state->penCount,
+                     state->pens.begin() + state->penCount + 1);
+  state->pens[0] = GuiPenEvent{SYS_MSG_PEN_UP, state->heldX, state->heldY};
+  ++state->penCount;
+}
+
 int32_t RunPopupList(Form* form, FormControl* list) {
   GuiState* state = GUI_State();
   if (!state || !form || !list || list->texts.empty()) return -1;
   if (list->kind != FCC("LIST") && list->kind != FCC("CLST")) return -1;
   const int32_t lineHeight = std::max<int32_t>(TXT_LineHeight(uint32_t(list->font)), 1);
   Popup popup{form, list, list->geometry, list->flags, lineHeight, int32_t(list->texts.size())};
+  const int32_t originalValue = CTL_GetValue(list);
   list->geometry = PopupGeometry(*form, *list, lineHeight);
   list->flags &= ~(CTL_FLAG_HIDDEN | CTL_FLAG_UNUSABLE);
   state->popupTracking = true;
+  // A pen already down went down on the form: its lifting is held back for
+  // the form, after the pop-up, and never taken for a tap on the list.
+  state->penTaken = false;
   Show(&popup);
   while (popup.open && !state->quit) {
-    SYS_Yield();
+    FORM_YieldUnlessKeys();
     while (state->penCount > 0 && popup.open) {
       const GuiPenEvent pen = state->pens[0];
       std::move(state->pens.begin() + 1, state->pens.begin() + state->penCount, state->pens.begin());
@@ -129,8 +144,11 @@ int32_t RunPopupList(Form* form, FormControl* list) {
     if (popup.open && INPUT_Next(form->keySet, &code, &key, &modifiers) == ERR_NONE) Key(&popup, code);
   }
   state->popupTracking = false;
+  GiveHeldPenUp(state);
   list->geometry = popup.original;
   list->flags = popup.originalFlags;
+  // Left without a choice, the list keeps the row it had.
+  if (popup.chosen < 0) CTL_SetValue(list, originalValue);
   FORM_Draw(form, true);
   return popup.chosen;
 }

@@ -106,7 +106,7 @@ uint32_t RunLoop(Form* form, GuiState* state) {
     }
     DrawPending(form);
     state->yieldingLoop = state->loopDepth;
-    SYS_Yield();
+    FORM_YieldUnlessKeys();
     state->yieldingLoop = 0;
     TakePens(form, state);
     FORM_TimersTake(form, state);
@@ -147,6 +147,11 @@ void FormatMessage(Form* form, const StrArg* args, size_t count) {
 }
 
 }  // namespace
+
+void FORM_YieldUnlessKeys() {
+  if (INPUT_Pending() > 0) SYS_DispatchWaiting();
+  else SYS_Yield();
+}
 
 int32_t FORM_IndexOf(const Form& form, const FormControl* control) {
   if (!control || form.controls.empty() || control < &form.controls.front() || control > &form.controls.back()) return -1;

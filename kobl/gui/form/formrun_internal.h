@@ -22,6 +22,11 @@ void FORM_RepaintAll();
 void FORM_WindowProcInstall();
 void FORM_WindowProcRemove();
 
+// A loop's wait for messages: none while keys wait in the input queue, so
+// that a burst of keys (typing, key repeat) is taken one a pass without
+// the idle wait between them.
+void FORM_YieldUnlessKeys();
+
 // Input the loop acts on.
 void FORM_PenDispatch(Form* form, const GuiPenEvent& pen);
 void FORM_KeyDispatch(Form* form, uint32_t key, uint32_t modifiers);

@@ -1,6 +1,7 @@
 // The headless script's commands of the forms: a tap on a control by its
 // ID, the top form's name expected, and a dump of the open forms that tests
-// compare.
+// compare (a control's line: tag, kind, rectangle, its states, value=N,
+// item=N and top=N, the first row shown, when not 0, then its texts).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -120,6 +121,7 @@ std::string ControlLine(const Form& form, size_t index) {
                 CTL_GetValue(&c));
   std::string line = head;
   if (c.item != 0) line.append(" item=").append(std::to_string(c.item));
+  if (c.topRow != 0) line.append(" top=").append(std::to_string(c.topRow));
   for (const std::string& text : c.texts) line.append(" ").append(Quoted(text));
   return line;
 }

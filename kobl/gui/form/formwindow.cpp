@@ -23,8 +23,6 @@ enum : uint32_t {
   kVkApps = 93, kVkF1 = 112, kVkF5 = 116, kVkAlt = 18, kVkLeftAlt = 164, kVkRightAlt = 165,
 };
 
-
-
 // The input module's modifier word for the message's modifiers.
 uint32_t ModifierWord(uint32_t modifiers) {
   uint32_t word = 0;
@@ -41,8 +39,10 @@ bool QueuedAsPlatformKey(uint32_t key) {
          key == kVkSelect || key == kVkDelete || key == kVkApps || (key >= kVkF1 && key <= kVkF5);
 }
 
+// Input counts the background time of a window still minimised again from
+// now; it never stops the count.
 void Input(GuiState* state) {
-  state->backgroundSince = 0;
+  state->backgroundSince = state->minimised ? std::max(TIME_Ticks(), uint32_t(1)) : 0;
 }
 
 void KeyDown(GuiState* state, const SysMessage& message) {
