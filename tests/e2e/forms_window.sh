@@ -48,6 +48,20 @@ wait_for 5 said "tDlg event 2" || fail "the dialog did not open"
 "$xwindow" key "$title" Return
 wait_for 5 said 'dialog OKAY Digi="1234"' || fail "the dialog did not end with OK and four digits"
 
+# The desktop's clipboard: digits typed at the end of the screen's field,
+# selected with Shift and the arrows, copied, and pasted into the dialog.
+"$xwindow" click "$title" 118 35
+"$xwindow" type "$title" "42"
+"$xwindow" key "$title" shift+Left
+"$xwindow" key "$title" shift+Left
+"$xwindow" key "$title" ctrl+c
+wait_for 5 said "tMai event 10 COPY" || fail "Control-C ran no copy"
+"$xwindow" click "$title" 170 38
+wait_for 5 said "tDlg event 2.*" || fail "the dialog did not open again"
+"$xwindow" key "$title" ctrl+v
+"$xwindow" key "$title" Return
+wait_for 5 said 'dialog OKAY Digi="42"' || fail "the pasted digits did not reach the dialog"
+
 "$xwindow" close "$title" >/dev/null
 wait_for 10 said "result STOP" || fail "closing the window did not stop the form"
 timeout 10 tail --pid="$running" -f /dev/null || fail "the driver did not end"

@@ -153,14 +153,15 @@ constexpr uint32_t kPollSliceMs = 100;  // how often a waiting pump answers rais
 
 int Zoom() { return PLAT_Options().zoom; }
 
-uint32_t Modifiers() {
-  const SDL_Keymod mod = SDL_GetModState();
+uint32_t ModifiersOf(uint32_t mod) {
   uint32_t held = 0;
   if (mod & KMOD_SHIFT) held |= PLAT_MOD_SHIFT;
   if (mod & KMOD_CTRL) held |= PLAT_MOD_CONTROL;
   if (mod & KMOD_ALT) held |= PLAT_MOD_ALT;
   return held;
 }
+
+uint32_t Modifiers() { return ModifiersOf(SDL_GetModState()); }
 
 // The Windows CE virtual key of an SDL key, or 0 for keys the program
 // does not know.
@@ -196,15 +197,20 @@ uint32_t VirtualKey(SDL_Keycode key) {
   }
 }
 
-void Queue(PlatEventKind kind, int32_t x = 0, int32_t y = 0, uint32_t key = 0, bool doubleTap = false) {
+void QueueWith(uint32_t modifiers, PlatEventKind kind, int32_t x = 0, int32_t y = 0, uint32_t key = 0,
+               bool doubleTap = false) {
   PlatEvent event{};
   event.kind = kind;
   event.doubleTap = doubleTap;
   event.x = x;
   event.y = y;
   event.key = key;
-  event.modifiers = Modifiers();
+  event.modifiers = modifiers;
   PLAT_EventQueue(event);
+}
+
+void Queue(PlatEventKind kind, int32_t x = 0, int32_t y = 0, uint32_t key = 0, bool doubleTap = false) {
+  QueueWith(Modifiers(), kind, x, y, key, doubleTap);
 }
 
 void QueueText(const char* utf8) {
@@ -213,16 +219,20 @@ void QueueText(const char* utf8) {
   for (size_t i = 0; i < count; ++i) Queue(PLAT_EV_CHAR, 0, 0, units[i]);
 }
 
+// A key takes the modifiers held when it was pressed, which the event
+// carries: by the time it is read, SDL's own state may have moved on (keys
+// pressed and let go faster than the program reads them).
 void QueueKey(const SDL_KeyboardEvent& key) {
   const uint32_t vk = VirtualKey(key.keysym.sym);
+  const uint32_t modifiers = ModifiersOf(key.keysym.mod);
   if (key.type == SDL_KEYUP) {
-    if (vk) Queue(PLAT_EV_KEY_UP, 0, 0, vk);
+    if (vk) QueueWith(modifiers, PLAT_EV_KEY_UP, 0, 0, vk);
     return;
   }
-  if (vk) Queue(PLAT_EV_KEY_DOWN, 0, 0, vk);
+  if (vk) QueueWith(modifiers, PLAT_EV_KEY_DOWN, 0, 0, vk);
   // The layout's characters come as text input.
-  if (const uint32_t character = PLAT_KeyCharacter(vk, Modifiers())) {
-    Queue(PLAT_EV_CHAR, 0, 0, character);
+  if (const uint32_t character = PLAT_KeyCharacter(vk, modifiers)) {
+    QueueWith(modifiers, PLAT_EV_CHAR, 0, 0, character);
   }
 }
 
