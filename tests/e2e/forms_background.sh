@@ -6,11 +6,7 @@
 # in sight and goes on however long it waits.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
-driver="$(dirname "$1")/tests/formdriver"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "forms_background: FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/forms/common.bash" forms_background "$1"
 
 run() {
   local name=$1 script=$2; shift 2
@@ -18,8 +14,6 @@ run() {
   timeout 20 "$driver" --data "$work/data" --headless "$work/$name.script" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
     fail "$name: the driver ended with $?: $(cat "$work/$name.err")"
 }
-saw() { grep -qxF -- "$2" "$work/$1.out" || fail "$1: no line '$2' in: $(cat "$work/$1.out")"; }
-never() { ! grep -qF -- "$2" "$work/$1.out" || fail "$1: '$2' should not appear in: $(cat "$work/$1.out")"; }
 
 # The tap after the wait shows whether the program was still running: a
 # stopped one reads no more of its script.

@@ -6,22 +6,8 @@
 # under it when the screen changes size.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
-driver="$(dirname "$1")/tests/formdriver"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "forms_dialog: FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/forms/common.bash" forms_dialog "$1"
 
-# run NAME SCRIPT [OPTIONS...]: the driver's events in $work/NAME.out; the
-# script's "dump N" writes $work/N.
-run() {
-  local name=$1 script=$2; shift 2
-  printf '%b' "${script//dump /dump $work/}" >"$work/$name.script"
-  timeout 20 "$driver" --data "$work/data" --headless "$work/$name.script" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
-    fail "$name: the driver ended with $?: $(cat "$work/$name.err")"
-}
-saw() { grep -qxF -- "$2" "$work/$1.out" || fail "$1: no line '$2' in: $(cat "$work/$1.out")"; }
-never() { ! grep -qF -- "$2" "$work/$1.out" || fail "$1: '$2' should not appear in: $(cat "$work/$1.out")"; }
 # control DUMP FORM TAG: the control's line in that form of the dump.
 control() {
   awk -v form="$2" -v tag="$3" '$1 != "" && $1 !~ /^ / && /^[A-Z]/ { inside = ($2 == form) }

@@ -7,19 +7,8 @@
 # digits and its four characters.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
-driver="$(dirname "$1")/tests/formdriver"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "forms_fields: FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/forms/common.bash" forms_fields "$1"
 
-run() {
-  local name=$1 script=$2; shift 2
-  printf '%b' "${script//dump /dump $work/}" >"$work/$name.script"
-  timeout 20 "$driver" --data "$work/data" --headless "$work/$name.script" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
-    fail "$name: the driver ended with $?: $(cat "$work/$name.err")"
-}
-saw() { grep -qxF -- "$2" "$work/$1.out" || fail "$1: no line '$2' in: $(cat "$work/$1.out")"; }
 # text DUMP TAG: the first text of the control in the top form.
 text() { awk -v tag="$2" '$1 == tag { sub(/^[^"]*"/, ""); sub(/"$/, ""); print; exit }' "$work/$1"; }
 expect_text() {

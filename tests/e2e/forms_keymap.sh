@@ -10,11 +10,7 @@
 # and the program runs as always.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
-driver="$(dirname "$1")/tests/formdriver"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "forms_keymap: FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/forms/common.bash" forms_keymap "$1"
 
 data="$work/data"
 map="$data/formdriver/Key_Mappings_Qlmt.dat"
@@ -25,7 +21,6 @@ run() {
   QLM_TEST_FORM=tKey timeout 20 "$driver" --data "$data" --headless "$work/$name.script" "$@" \
     >"$work/$name.out" 2>"$work/$name.err" || fail "$name: the driver ended with $?: $(cat "$work/$name.err")"
 }
-saw() { grep -qxF -- "$2" "$work/$1.out" || fail "$1: no line '$2' in: $(cat "$work/$1.out")"; }
 expect_control() {
   local line; line=$(grep -m1 "^  $2 " "$work/$1")
   [[ "$line" =~ $3 ]] || fail "dump $1: $2 is '$line', not like '$3'"

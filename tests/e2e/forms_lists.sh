@@ -5,20 +5,8 @@
 # with Page Down and Page Up.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
-driver="$(dirname "$1")/tests/formdriver"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "forms_lists: FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/forms/common.bash" forms_lists "$1"
 
-run() {
-  local name=$1 script=$2; shift 2
-  printf '%b' "${script//dump /dump $work/}" >"$work/$name.script"
-  timeout 20 "$driver" --data "$work/data" --headless "$work/$name.script" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
-    fail "$name: the driver ended with $?: $(cat "$work/$name.err")"
-}
-saw() { grep -qxF -- "$2" "$work/$1.out" || fail "$1: no line '$2' in: $(cat "$work/$1.out")"; }
-never() { ! grep -qF -- "$2" "$work/$1.out" || fail "$1: '$2' should not appear in: $(cat "$work/$1.out")"; }
 expect_control() {
   local line; line=$(grep -m1 "^  $2 " "$work/$1")
   [[ "$line" =~ $3 ]] || fail "dump $1: $2 is '$line', not like '$3'"

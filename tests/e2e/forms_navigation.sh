@@ -5,18 +5,8 @@
 # the walk is on it, so that typing goes where the selection is.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
-driver="$(dirname "$1")/tests/formdriver"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "forms_navigation: FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/forms/common.bash" forms_navigation "$1"
 
-run() {
-  local name=$1 script=$2; shift 2
-  printf '%b' "${script//dump /dump $work/}" >"$work/$name.script"
-  timeout 20 "$driver" --data "$work/data" --headless "$work/$name.script" "$@" >"$work/$name.out" 2>"$work/$name.err" ||
-    fail "$name: the driver ended with $?: $(cat "$work/$name.err")"
-}
 # walk NAME KEY COUNT: the tags selected and focused after each press.
 walk() {
   local script='' i
