@@ -53,5 +53,14 @@ expect_control last List 'value=0 top=6 '
 expect_control up List 'value=0 top=2 '
 never column 'event 8'
 
+# The drag bar's knob follows the pen: each change while it is dragged is
+# event 13, and lifting the pen uses the bar at the value it reached.
+read -r x y w h < <(awk '$1 == "Drag" { print $3, $4, $5, $6 }' "$work/layout")
+middle=$((y + h / 2))
+run drag "down $((x + 4)) $middle\nmove $((x + w / 4)) $middle\nmove $((x + w / 2)) $middle\nup $((x + w / 2)) $middle\ndump dragged\n"
+[ "$(grep -c '^tMai event 13 Drag' "$work/drag.out")" -ge 2 ] || fail "drag: fewer than two changes: $(cat "$work/drag.out")"
+grep -q '^tMai event 8 Drag value=[1-9]' "$work/drag.out" || fail "drag: not used with its new value: $(cat "$work/drag.out")"
+expect_control dragged Drag 'value=[1-9]'
+
 [ "$failures" = 0 ] && echo "forms_pen: ok"
 exit "$failures"
