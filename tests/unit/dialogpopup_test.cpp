@@ -81,7 +81,6 @@ TEST_F(DialogPopupTest, EveryKindFillsTheFormAndWritesBack) {
   int32_t choice = 1, number = 42;
   int16_t bits = 0x0050;  // bits 4..6 hold 5
   uint8_t checks = 0x5;   // rows 0 and 2
-  int32_t rows[2] = {7, 8};
   char name[6] = "Acme";
   DecimalNumber rate = NUM_FromWhole(12);
   uint32_t mask = 0x10;
@@ -102,7 +101,7 @@ TEST_F(DialogPopupTest, EveryKindFillsTheFormAndWritesBack) {
   GUI_DialogPopup(form_, GUI_BIND_HANDLER, User, GUI_BIND_LIST_32, FCC("List"), FCC("Trig"), &choice,
                   GUI_BIND_NUMBER_32, FCC("Numb"), &number, GUI_BIND_DECIMAL, FCC("Rate"), &rate, GUI_BIND_MASK_32,
                   FCC("Chk1"), &mask, 0x10, GUI_BIND_CHECKS_8, FCC("Chks"), &checks, GUI_BIND_TEXT, FCC("Name"), name,
-                  sizeof name, GUI_BIND_BITS_16, FCC("SizT"), &bits, 4, 3, GUI_BIND_ROWS_32, FCC("Chks"), rows, 2);
+                  sizeof name, GUI_BIND_BITS_16, FCC("SizT"), &bits, 4, 3);
   EXPECT_EQ(choice, 2);
   EXPECT_EQ(number, -7);
   char rateText[20] = "";
@@ -110,10 +109,22 @@ TEST_F(DialogPopupTest, EveryKindFillsTheFormAndWritesBack) {
   EXPECT_STREQ(rateText, "2.5");
   EXPECT_EQ(mask, 0u);
   EXPECT_STREQ(name, "A muc") << "a text binding writes no more than its variable holds";
-  EXPECT_EQ(rows[0], 7) << "the array's binding came after the checks' and set the row";
-  EXPECT_EQ(rows[1], 1);
   EXPECT_EQ(checks, 0x7);
   EXPECT_EQ(bits & ~0x0070, 0x0000) << "bits outside the field are kept";
+}
+
+TEST_F(DialogPopupTest, AnArrayBindingWritesNoMoreElementsThanItHas) {
+  int16_t rows[3] = {2, 3, 99};
+  g_answer = FCC("OKAY");
+  g_user = [](Form* form) {
+    EXPECT_EQ(CTL_GetRowValue(CTL_Find(form, FCC("Chks")), 1), 3);
+    CTL_SetRowValue(CTL_Find(form, FCC("Chks")), 1, 0);
+    CTL_SetRowValue(CTL_Find(form, FCC("Chks")), 2, 1);
+  };
+  GUI_DialogPopup(form_, GUI_BIND_HANDLER, User, GUI_BIND_ROWS_16, FCC("Chks"), rows, 2);
+  EXPECT_EQ(rows[0], 2);
+  EXPECT_EQ(rows[1], 0);
+  EXPECT_EQ(rows[2], 99) << "the third row is beyond the array's two elements";
 }
 
 TEST_F(DialogPopupTest, BindingsToMissingControlsOrNullVariablesAreSkippedAndBadKindsRefused) {

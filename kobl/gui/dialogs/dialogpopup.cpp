@@ -74,6 +74,9 @@ bool ParseList(const intptr_t* list, size_t count, std::vector<Binding>* out) {
   return true;
 }
 
+// The kinds that set the run's options rather than bind a control.
+bool IsRunOption(intptr_t kind) { return kind >= GUI_BIND_HANDLER && kind <= GUI_BIND_FLAGS; }
+
 void* Variable(const Binding& b, int index) { return reinterpret_cast<void*>(b.args[index]); }
 
 void ShowNumber(FormControl* control, int64_t value) {
@@ -90,9 +93,7 @@ int64_t NumberOf(const FormControl* control) {
 bool BitsFit(int shift, int width, int variableWidth) { return shift >= 0 && width > 0 && shift + width <= variableWidth; }
 
 void Before(Form* form, const Binding& b) {
-  FormControl* control = b.kind == 60 || b.kind == 61 || b.kind == 62 || b.kind == 63
-                             ? nullptr
-                             : CTL_Find(form, uint32_t(b.args[0]));
+  FormControl* control = IsRunOption(b.kind) ? nullptr : CTL_Find(form, uint32_t(b.args[0]));
   const int width = WidthOf(b.kind);
   switch (b.kind) {
     case 1: case 2: case 3: CTL_SetValue(control, int32_t(Read(Variable(b, 1), width))); break;
@@ -221,7 +222,7 @@ void After(Form* form, const Binding& b) {
 // Bindings that name a variable skip when it is null or the control is
 // missing; those of the run's options never skip.
 bool Usable(Form* form, const Binding& b) {
-  if (b.kind >= 60 && b.kind <= 63) return true;
+  if (IsRunOption(b.kind)) return true;
   if (!CTL_Find(form, uint32_t(b.args[0]))) return false;
   const bool hasVariable = !(b.kind == 4 || b.kind == 52 || b.kind == 56 || b.kind == 200);
   const int index = b.kind >= 5 && b.kind <= 7 ? 2 : 1;
@@ -242,7 +243,7 @@ uint32_t GUI_DialogPopupArgs(Form* form, const intptr_t* list, size_t count) {
   const uint32_t result = GUI_FormRun(form);
   if (result == kCancel) return result;
   for (const Binding& binding : bindings) {
-    if (Usable(form, binding) && binding.kind < 60) After(form, binding);
+    if (Usable(form, binding) && !IsRunOption(binding.kind)) After(form, binding);
   }
   return result;
 }
