@@ -13,6 +13,7 @@
 #include "machine/system.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
+#include "progressdisplay.h"
 
 namespace {
 
@@ -92,7 +93,10 @@ void AppStop() {
 
 int32_t AppMain(FourCharCode, int32_t, int32_t) {
   if (AppStart() != 0) return 0;
-  RunHoldForm();
+  {
+    const AppProgressDisplays progress;
+    RunHoldForm();
+  }
   AppStop();
   return 0;
 }

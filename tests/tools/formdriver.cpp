@@ -1,7 +1,8 @@
 // A program that runs the test forms, for the end-to-end tests of the form
 // runtime: the form named by QLM_TEST_FORM (tMai without it), with a
 // handler that writes the events it sees to standard output, one a line,
-// and opens the dialog tDlg from the button Dial. For the screens' pictures
+// and opens the dialog tDlg from the button Dial and runs a test job on the
+// progress box from the menu command PROG (Control-P). For the screens' pictures
 // QLM_TEST_PROGRAM names another program file whose forms to show,
 // QLM_TEST_KIND ALRT shows an alert, QLM_TEST_BELOW names a form drawn
 // below it (a form alone on the screen is drawn as the program's first,
@@ -15,6 +16,7 @@
 #include "graphics/library.h"
 #include "graphics/text.h"
 #include "gui/controls/control.h"
+#include "gui/dialogs/progress.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
 #include "gui/form/guimodule.h"
@@ -47,6 +49,28 @@ void RunDialog() {
   GUI_FormFree(&dialog);
 }
 
+// Steps that each let the script's next lines in, as a user's tap comes
+// while the work goes on; the button's centre is written first, for the
+// tap that aborts it.
+void RunProgressJob() {
+  constexpr int32_t kSteps = 30;
+  ProgressBox* box = nullptr;
+  if (GUI_DialogProgressOpen(&box, GUI_PROGRESS_TITLE, "Test job", GUI_PROGRESS_BUTTON, "Stop") != ERR_NONE) {
+    std::printf("progress not shown\n");
+    return;
+  }
+  const ProgressRect button = GUI_DialogProgressLayout(box).button;
+  std::printf("progress button %d %d\n", button.x + button.w / 2, button.y + button.h / 2);
+  int32_t step = 0;
+  for (; step <= kSteps; ++step) {
+    if (GUI_DialogProgressSet(box, kSteps, step, "Step %ld of %ld", step, kSteps) == GUI_PROGRESS_ABORT) break;
+    SYS_Yield();
+  }
+  GUI_DialogProgressClose(&box);
+  if (step <= kSteps) std::printf("progress aborted at %d\n", step);
+  else std::printf("progress done\n");
+}
+
 int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, const intptr_t* args, int32_t count) {
   if (event == GUI_EVENT_TICK || event == GUI_EVENT_PEN_MOVE || event == GUI_EVENT_REDRAWN) return 0;
   std::printf("%s event %d", CodeText(name).c_str(), event);
@@ -62,6 +86,10 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
   std::fflush(stdout);
   if (event == GUI_EVENT_CONTROL && uint32_t(args[0]) == FCC("Dial")) {
     RunDialog();
+    return 1;
+  }
+  if (event == GUI_EVENT_MENU && uint32_t(args[0]) == FCC("PROG")) {
+    RunProgressJob();
     return 1;
   }
   return 0;

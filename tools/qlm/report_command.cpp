@@ -23,6 +23,7 @@
 #include "machine/strings.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
+#include "progress_out.h"
 #include "report/report.h"
 #include "report/reportchart.h"
 #include "report/reportchartdraw.h"
@@ -264,7 +265,10 @@ int ReportCommand(const ReportArguments& args) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       args.out.empty() ? nullptr : std::fopen(args.out.c_str(), "wb"), [](std::FILE* f) { return std::fclose(f); });
   if (!args.out.empty() && !file) return QlmFail(QLM_EXIT_USAGE, "cannot write '" + args.out + "'");
-  const int16_t made = REPORT_GenerateRequest(request);
+  const int16_t made = [&request] {
+    const QlmProgressOut progress;
+    return REPORT_GenerateRequest(request);
+  }();
   if (made == REPORT_LOG_UNREADABLE) return QlmFail(QLM_EXIT_DAMAGED, "no report: " + QlmLogRefusal());
   if (made != 0) return QlmFail(QLM_EXIT_FAILED, "the work file cannot be made");
   return ShowReport(file ? file.get() : stdout, args, size);

@@ -9,6 +9,7 @@
 #include "exit_status.h"
 #include "file/alert.h"
 #include "file/fileio.h"
+#include "progress_out.h"
 #include "session.h"
 #include "sync/sync.h"
 #include "sync/syncanswer.h"
@@ -72,7 +73,10 @@ int SyncCommand(const SyncArguments& args) {
   if (!session.started()) return session.Check();
   Presenter presenter{kAnswers.at(args.answer), false};
   const ResAlertPresenterScope answers({AnswerSyncAlert, &presenter});
-  SYNC_RunRequest(Request(args));
+  {
+    const QlmProgressOut progress;
+    SYNC_RunRequest(Request(args));
+  }
   return presenter.unreachable ? kExitNoTarget : QLM_EXIT_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/form/guimodule.h"
 #include "gui/layout/formcollide.h"
 #include "gui/layout/formlayout.h"
+#include "machine/timesecs.h"
 
 namespace {
 
@@ -20,14 +21,32 @@ constexpr int32_t kProportionalScreenUnits = 240;
 // the bound only guards against a layout that answers differently each time.
 constexpr int kTriesMax = 40;
 
+constexpr uint32_t kProgressPeriodMs = 50;
+constexpr int32_t kScaleProgressSpan = 450;
+constexpr int32_t kHeightProgressSpan = 400;
+
 struct Search {
   Form* form;
   int32_t layouts = 0;
+  FormFitProgress progress{};
+  uint32_t shownAt = 0;
+  int32_t updates = 0;
+  int32_t span = kScaleProgressSpan;
 
   bool Fits(int16_t scale, int32_t width, int32_t height) {
     FORM_Relayout(form, scale, width, height);
     ++layouts;
+    Report();
     return FORM_CountCollisions(*form, true) == 0;
+  }
+
+  // The percentage nears 100 without reaching it, as the number of layouts
+  // left is not known.
+  void Report() {
+    if (!progress.fn || TIME_Ticks() - shownAt < kProgressPeriodMs) return;
+    shownAt = TIME_Ticks();
+    ++updates;
+    progress.fn(progress.context, FormFitStep::kSet, 100 - span / (updates * updates + 5));
   }
 };
 
@@ -97,10 +116,19 @@ bool FORM_FitsHeight(const Form& form) {
          !(form.geometry.flags[FORM_H] & FORM_VALUE_MAX);
 }
 
+FormFitProgress FORM_FitProgressInstall(FormFitProgress hook) { return SYS_HookStore(FORM_FIT_STATE_KEY, hook); }
+
 int32_t FORM_Fit(Form* form) {
   Search search{form};
   const bool searchHeight = FORM_FitsHeight(*form);
+  if (searchHeight) search.progress = SYS_HookStored<FormFitProgressFn>(FORM_FIT_STATE_KEY);
+  if (search.progress.fn) {
+    search.shownAt = TIME_Ticks();
+    search.progress.fn(search.progress.context, FormFitStep::kOpen, 0);
+  }
   const int16_t scale = SearchScale(&search);
+  search.span = kHeightProgressSpan;
   if (searchHeight && FORM_CountCollisions(*form, true) == 0) SearchHeight(&search, scale);
+  if (search.progress.fn) search.progress.fn(search.progress.context, FormFitStep::kClose, 100);
   return search.layouts;
 }

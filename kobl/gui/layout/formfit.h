@@ -7,6 +7,21 @@
 #include <cstdint>
 
 #include "gui/form/form.h"
+#include "machine/hook.h"
+
+// The block that holds the installed progress hook.
+constexpr uint16_t FORM_FIT_STATE_KEY = 0xF0C0;
+
+// The search's progress for the forms whose height it searches: opened
+// before the first layout, set at most every 50 ms to 100 - 450 / (n² + 5)
+// percent for the n-th update (400 instead of 450 in the height search),
+// closed at the end. Tools and tests that install none see nothing.
+enum class FormFitStep : uint8_t { kOpen, kSet, kClose };
+using FormFitProgressFn = void (*)(void* context, FormFitStep step, int32_t percent);
+using FormFitProgress = SysHook<FormFitProgressFn>;
+// Installs it (one without a routine removes it); returns the one replaced.
+FormFitProgress FORM_FitProgressInstall(FormFitProgress hook);
+using FormFitProgressScope = SysHookScope<FormFitProgress, FORM_FitProgressInstall>;
 
 // Whether the search of the height applies to the form.
 bool FORM_FitsHeight(const Form& form);
