@@ -30,6 +30,8 @@ constexpr int32_t kAlertIconLeftUnits = 5;
 constexpr int32_t kAlertIconTopUnits = 15;
 constexpr int32_t kAlertIconTallTopUnits = 21;
 constexpr int32_t kAlertTallMessageUnits = 20;
+// The layout gives an alert's message this much room above its text.
+constexpr int32_t kAlertMessageTopUnits = 3;
 
 int16_t I16(int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN), int32_t(INT16_MAX))); }
 
@@ -116,15 +118,17 @@ uint32_t AlertIcon(uint32_t options) {
   return 0;
 }
 
-// Beside the message, level with its first line; a message of several lines
-// has it lower, towards the middle of the text.
+// Beside the message, level with its first line; a message taller than one
+// line (its text more than the 20 units the layout gives it at least) has it
+// lower, towards the middle of the text.
 void DrawAlertIcon(const Form& form) {
   const uint32_t icon = AlertIcon(form.options);
   if (form.type != FCC("ALRT") || icon == 0) return;
   const int32_t units = GUI_UnitScale();
   int32_t messageHeight = 0;
   for (const FormControl& control : form.controls) {
-    if (control.kind == FCC("MESS")) messageHeight = std::max(messageHeight, control.geometry.value[FORM_H]);
+    if (control.kind != FCC("MESS")) continue;
+    messageHeight = std::max(messageHeight, control.geometry.value[FORM_H] - FORM_Units(kAlertMessageTopUnits, units));
   }
   const bool tall = messageHeight > FORM_Units(kAlertTallMessageUnits, units);
   const int32_t top = FORM_Units(tall ? kAlertIconTallTopUnits : kAlertIconTopUnits, units);
