@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Alerts raised by the program through the forms runtime: Enter takes the
 # default button, Escape the escape button, a tap the button under it, the
-# message is formatted with the caller's arguments, and forms run by name
-# hand over to the form their Goto names.
+# message is formatted with the caller's arguments, forms run by name
+# hand over to the form their Goto names, and a tip hidden once stays
+# hidden.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
 source "$(dirname "$0")/forms/common.bash" forms_alerts "$1"
@@ -59,6 +60,14 @@ saw chain 'chain Done'
 run chain_cancel 'tap @Chai\nexpect-form tCh1\ntap @CANC\nexpect-form tAlr\n'
 saw chain_cancel 'chain CANC'
 never chain_cancel 'tCh2 event 2'
+
+# A tip shows until OK is pressed with its box ticked, and then no more:
+# its bit set, the next call returns 0 with no form opened.
+run tip 'tap @Tips\nexpect-form tTip\nkey Enter\nexpect-form tAlr\ntap @Tips\nexpect-form tTip\ntap @HIDE\nkey Enter\nexpect-form tAlr\ntap @Tips\nexpect-form tAlr\ndump tip.dump\n'
+[ "$(grep -c '^tip OKAY mask=0$' "$work/tip.out")" = 1 ] || fail "tip: not shown once unticked: $(cat "$work/tip.out")"
+saw tip 'tip OKAY mask=4'
+saw tip 'tip 0 mask=4'
+[ "$(grep -c '^FORM' "$work/tip.dump")" = 1 ] || fail "tip: a hidden tip opened a form: $(cat "$work/tip.dump")"
 
 [ "$failures" = 0 ] && echo "forms_alerts: ok"
 exit "$failures"

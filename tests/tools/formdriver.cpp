@@ -4,7 +4,8 @@
 // and opens the dialog tDlg from the button Dial. The alert screen tAlr
 // raises the alert named by each button's tag (aFmt with its arguments)
 // and prints the answer, and its button Chai runs the forms tCh1 and tCh2
-// by name. For the screens' pictures
+// by name, and Tips shows the tip tTip once, with bit 4 of a mask the
+// driver keeps for its run. For the screens' pictures
 // QLM_TEST_PROGRAM names another program file whose forms to show,
 // QLM_TEST_KIND ALRT shows an alert, QLM_TEST_BELOW names a form drawn
 // below it (a form alone on the screen is drawn as the program's first,
@@ -21,6 +22,7 @@
 #include "gui/controls/control.h"
 #include "gui/dialogs/alert.h"
 #include "gui/dialogs/formchain.h"
+#include "gui/dialogs/tip.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
 #include "gui/form/guimodule.h"
@@ -55,8 +57,14 @@ void RunDialog() {
 
 // The alert screen's buttons; false for any other control.
 bool RaiseFromButton(FourCharCode tag) {
+  static uint32_t tipsHidden = 0;
   int32_t answer = 0;
   switch (tag) {
+    case FCC("Tips"): {
+      const uint32_t result = GUI_ShowTip(FCC("tTip"), &tipsHidden, 4);
+      std::printf("tip %s mask=%u\n", CodeText(result).c_str(), tipsHidden);
+      return true;
+    }
     case FCC("aFmt"): answer = RES_AlertArgs(tag, int16_t(5), "week.txt"); break;
     case FCC("aTwo"):
     case FCC("aThr"):
