@@ -7,9 +7,9 @@
 #include "graphics/library.h"
 #include "graphics/text.h"
 #include "gui/controls/control.h"
+#include "gui/dialogs/alert.h"
 #include "gui/form/formrun.h"
 #include "gui/form/guimodule.h"
-#include "machine/listener.h"
 #include "machine/system.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
@@ -19,6 +19,10 @@ namespace {
 
 constexpr uint32_t kAppModules = KOBL_DATA | KOBL_GRAPHICS | KOBL_TEXT | KOBL_FORMS | KOBL_INPUT;
 constexpr uint32_t kHoldForm = FCC("Hold");
+
+// The presenter found when the program started, put back when it stops, so
+// that a test's own presenter outlives a run of the program inside it.
+ResAlertPresenter alertPresenterBefore;
 
 // A build marked 'J' in its BILD string draws with the text module's plain
 // option. The program does not start text drawing yet and has no forms
@@ -82,12 +86,14 @@ int32_t AppStart() {
   AppLoadPreferences();
   AppApplyTextPreferences();
   GUI_ClickMuteSet(APP_Prefs().clickVolume == 0);
+  alertPresenterBefore = RES_AlertPresenterInstall(GUI_AlertPresenter());
   return 0;
 }
 
 // The record is saved while the file layer still runs.
 void AppStop() {
   SavePreferences();
+  RES_AlertPresenterInstall(alertPresenterBefore);
   KOBL_Stop(kAppModules);
 }
 

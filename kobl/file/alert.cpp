@@ -82,6 +82,9 @@ int32_t Present(uint32_t idOrName, const MessageFormat& format) {
   if (!presenter.fn) return -1;
   ResAlert alert;
   if (RES_AlertRead(idOrName, format.apply, format.args, format.count, &alert) != ERR_NONE) return -1;
+  alert.formatted = format.apply;
+  alert.args = format.args;
+  alert.argCount = std::min<size_t>(format.count, RES_MAX_ARGUMENTS);
   return presenter.fn(presenter.context, alert);
 }
 

@@ -34,6 +34,12 @@ struct ResAlert {
   // A button index (below 10) or a control code, or RES_ALERT_NO_CHOICE.
   FourCharCode defaultButton;
   FourCharCode escapeButton;
+  // Whether message was formatted, and the caller's arguments it was
+  // formatted with: valid for the presenter's call only, so that a presenter
+  // that builds the alert from its record again can format it the same way.
+  bool formatted;
+  const StrArg* args;
+  size_t argCount;
 };
 
 // Shows the alert and returns the index of the button chosen (0 for the

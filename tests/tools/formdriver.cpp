@@ -2,7 +2,11 @@
 // runtime: the form named by QLM_TEST_FORM (tMai without it), with a
 // handler that writes the events it sees to standard output, one a line,
 // and opens the dialog tDlg from the button Dial and runs a test job on the
-// progress box from the menu command PROG (Control-P). For the screens' pictures
+// progress box from the menu command PROG (Control-P). The alert screen
+// tAlr raises the alert named by each button's tag (aFmt with its
+// arguments) and prints the answer, and its button Chai runs the forms
+// tCh1 and tCh2 by name, and Tips shows the tip tTip once, with bit 4 of a
+// mask the driver keeps for its run. For the screens' pictures
 // QLM_TEST_PROGRAM names another program file whose forms to show,
 // QLM_TEST_KIND ALRT shows an alert, QLM_TEST_BELOW names a form drawn
 // below it (a form alone on the screen is drawn as the program's first,
@@ -13,10 +17,14 @@
 #include <cstring>
 #include <string>
 
+#include "file/alert.h"
 #include "graphics/library.h"
 #include "graphics/text.h"
 #include "gui/controls/control.h"
+#include "gui/dialogs/alert.h"
+#include "gui/dialogs/formchain.h"
 #include "gui/dialogs/progress.h"
+#include "gui/dialogs/tip.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
 #include "gui/form/guimodule.h"
@@ -71,6 +79,29 @@ void RunProgressJob() {
   else std::printf("progress done\n");
 }
 
+// The alert screen's buttons; false for any other control.
+bool RaiseFromButton(FourCharCode tag) {
+  static uint32_t tipsHidden = 0;
+  int32_t answer = 0;
+  switch (tag) {
+    case FCC("Tips"): {
+      const uint32_t result = GUI_ShowTip(FCC("tTip"), &tipsHidden, 4);
+      std::printf("tip %s mask=%u\n", CodeText(result).c_str(), tipsHidden);
+      return true;
+    }
+    case FCC("aFmt"): answer = RES_AlertArgs(tag, int16_t(5), "week.txt"); break;
+    case FCC("aTwo"):
+    case FCC("aThr"):
+    case FCC("aErr"): answer = RES_Alert(tag); break;
+    case FCC("Chai"):
+      std::printf("chain %s\n", CodeText(GUI_FormRunByName(FCC("tCh1"), GUI_RUN_HANDLER, Handler)).c_str());
+      return true;
+    default: return false;
+  }
+  std::printf("alert %s answer %d\n", CodeText(tag).c_str(), answer);
+  return true;
+}
+
 int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, const intptr_t* args, int32_t count) {
   if (event == GUI_EVENT_TICK || event == GUI_EVENT_PEN_MOVE || event == GUI_EVENT_REDRAWN) return 0;
   std::printf("%s event %d", CodeText(name).c_str(), event);
@@ -92,7 +123,7 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
     RunProgressJob();
     return 1;
   }
-  return 0;
+  return event == GUI_EVENT_CONTROL && RaiseFromButton(FourCharCode(args[0])) ? 1 : 0;
 }
 
 }  // namespace
@@ -108,6 +139,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "formdriver: cannot start the library\n");
     return SYS_PlatformStop() == 0 ? 1 : 1;
   }
+  RES_AlertPresenterInstall(GUI_AlertPresenter());
   if (const char* percent = std::getenv("QLM_TEST_TEXT_SIZE")) TXT_SetOption(TXT_OPTION_SIZE_PERCENT, std::atoi(percent));
   if (const char* face = std::getenv("QLM_TEST_FACE"); face && std::strcmp(face, "blue") == 0) CTL_FaceStyleSet(CTL_FACE_BLUE);
   const char* name = std::getenv("QLM_TEST_FORM");
@@ -125,6 +157,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "formdriver: no form %s\n", name ? name : "tMai");
   }
+  RES_AlertPresenterInstall({});
   KOBL_StopAll();
   return SYS_PlatformStop();
 }

@@ -3,6 +3,7 @@
 // a modal form.
 #include <algorithm>
 
+#include "graphics/bitmap.h"
 #include "graphics/graphics.h"
 #include "graphics/lines.h"
 #include "graphics/rects.h"
@@ -25,6 +26,12 @@ constexpr int32_t kTabGapUnits = 5;
 constexpr int32_t kTabRadiusUnits = 5;
 constexpr int32_t kGradientSteps = 128;
 constexpr uint32_t kSelectionRing = 0x3070C0;
+constexpr int32_t kAlertIconLeftUnits = 5;
+constexpr int32_t kAlertIconTopUnits = 15;
+constexpr int32_t kAlertIconTallTopUnits = 21;
+constexpr int32_t kAlertTallMessageUnits = 20;
+// The layout gives an alert's message this much room above its text.
+constexpr int32_t kAlertMessageTopUnits = 3;
 
 int16_t I16(int32_t v) { return int16_t(std::clamp(v, int32_t(INT16_MIN), int32_t(INT16_MAX))); }
 
@@ -102,6 +109,33 @@ void DrawTitleTab(const Form& form, uint32_t title, uint32_t body) {
   GFX_FillRect(form.surface, nullptr, 0, I16(form.titleHeight - 2), I16(Width(form)), 2, title, 0);
 }
 
+// The library's icon of each alert kind.
+uint32_t AlertIcon(uint32_t options) {
+  if (options & FORM_OPTION_INFORMATION) return 10004;
+  if (options & FORM_OPTION_CONFIRMATION) return 10005;
+  if (options & FORM_OPTION_WARNING) return 10006;
+  if (options & FORM_OPTION_ERROR) return 10007;
+  return 0;
+}
+
+// Beside the message, level with its first line; a message taller than one
+// line (its text more than the 20 units the layout gives it at least) has it
+// lower, towards the middle of the text.
+void DrawAlertIcon(const Form& form) {
+  const uint32_t icon = AlertIcon(form.options);
+  if (form.type != FCC("ALRT") || icon == 0) return;
+  const int32_t units = GUI_UnitScale();
+  int32_t messageHeight = 0;
+  for (const FormControl& control : form.controls) {
+    if (control.kind != FCC("MESS")) continue;
+    messageHeight = std::max(messageHeight, control.geometry.value[FORM_H] - FORM_Units(kAlertMessageTopUnits, units));
+  }
+  const bool tall = messageHeight > FORM_Units(kAlertTallMessageUnits, units);
+  const int32_t top = FORM_Units(tall ? kAlertIconTallTopUnits : kAlertIconTopUnits, units);
+  BMP_Draw(form.surface, nullptr, icon, I16(FORM_Units(kAlertIconLeftUnits, units)), I16(top),
+           BMP_DRAW_SYSTEM_DENSITY);
+}
+
 void DrawFrame(const Form& form) {
   const uint32_t body = GUI_FormColor(form, FORM_COLOR_BODY);
   const uint32_t title = GUI_FormColor(form, FORM_COLOR_TITLE);
@@ -110,6 +144,7 @@ void DrawFrame(const Form& form) {
   if (IsModal(form)) DrawModalTitle(form, title);
   else if (!form.below) GFX_FillRect(form.surface, nullptr, 0, 0, I16(Width(form)), I16(form.titleHeight), body, 0);
   else DrawTitleTab(form, title, body);
+  DrawAlertIcon(form);
 }
 
 void DrawSelection(Form* form) {
