@@ -282,6 +282,8 @@ bool PullDownRead(const uint8_t* bar, uint32_t size, uint16_t index, PullDown* o
   out->menu.top = int16_t(BE_Read16(p + 6));
   out->menu.width = int16_t(BE_Read16(p + 8));
   out->menu.height = int16_t(BE_Read16(p + 10));
+  out->menu.titleLeft = int16_t(BE_Read16(p + 16));
+  out->menu.titleWidth = int16_t(BE_Read16(p + 20));
   out->menu.title = TextAt(bar, size, BE_Read32(p + 24));
   out->menu.itemCount = BE_Read16(p + 28);
   out->itemsOffset = BE_Read32(p + 30);

@@ -83,6 +83,7 @@ struct ResMenu {
   const char* title;
   uint16_t itemCount;
   int16_t left, top, width, height;  // the pull-down's bounds
+  int16_t titleLeft, titleWidth;     // the title's place along the bar
 };
 struct ResMenuItem {
   uint16_t command;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The progress box as a user meets it: a test job on the test screen
-# (Control-P) shows it over the screen and runs to its end; a tap on its
+# (the key F5) shows it over the screen and runs to its end; a tap on its
 # Stop button aborts the job at the next step, a tap beside the button does
 # not, and neither reaches the screen under it; closed, the box leaves the
 # screen as it found it.
@@ -9,18 +9,18 @@ set -uo pipefail
 source "$(dirname "$0")/forms/common.bash" forms_progress "$1"
 
 for screen in 240x320 480x640; do
-  run "done_$screen" "shot $work/before_$screen.png\nkey ctrl+p\nwait 10000\nshot $work/after_$screen.png\n" --screen "$screen"
+  run "done_$screen" "shot $work/before_$screen.png\nkey F5\nwait 10000\nshot $work/after_$screen.png\n" --screen "$screen"
   saw "done_$screen" 'progress done'
   read -r x y < <(awk '$1 == "progress" && $2 == "button" { print $3, $4 }' "$work/done_$screen.out")
   [ -n "${x:-}" ] || { fail "$screen: the job wrote no button"; continue; }
 
-  run "stop_$screen" "key ctrl+p\nwait 500\ntap $x $y\nwait 200\n" --screen "$screen"
+  run "stop_$screen" "key F5\nwait 500\ntap $x $y\nwait 200\n" --screen "$screen"
   grep -qx 'progress aborted at [0-9]*' "$work/stop_$screen.out" ||
     fail "stop_$screen: the tap on Stop aborted nothing: $(cat "$work/stop_$screen.out")"
   never "stop_$screen" 'progress done'
   never "stop_$screen" 'tMai event 5'
 
-  run "beside_$screen" "key ctrl+p\nwait 500\ntap $((x - 60)) $y\nwait 10000\n" --screen "$screen"
+  run "beside_$screen" "key F5\nwait 500\ntap $((x - 60)) $y\nwait 10000\n" --screen "$screen"
   saw "beside_$screen" 'progress done'
   never "beside_$screen" 'tMai event 5'
 done

@@ -2,7 +2,7 @@
 // runtime: the form named by QLM_TEST_FORM (tMai without it), with a
 // handler that writes the events it sees to standard output, one a line,
 // and opens the dialog tDlg from the button Dial and runs a test job on the
-// progress box from the menu command PROG (Control-P). The alert screen
+// progress box from the key F5. The alert screen
 // tAlr raises the alert named by each button's tag (aFmt with its
 // arguments) and prints the answer, and its button Chai runs the forms
 // tCh1 and tCh2 by name, and Tips shows the tip tTip once, with bit 4 of a
@@ -119,7 +119,7 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
     RunDialog();
     return 1;
   }
-  if (event == GUI_EVENT_MENU && uint32_t(args[0]) == FCC("PROG")) {
+  if (event == GUI_EVENT_KEY && uint32_t(args[0]) == FCC("APP5")) {
     RunProgressJob();
     return 1;
   }

@@ -76,6 +76,8 @@ TEST(ResMenuTest, ReadsMenusAndItems) {
   EXPECT_EQ(menu.itemCount, 1);
   EXPECT_EQ(menu.left, 40);
   EXPECT_EQ(menu.width, 80);
+  EXPECT_EQ(menu.titleLeft, 40);
+  EXPECT_EQ(menu.titleWidth, 40);
   for (uint16_t m = 0; m < kMainBar.size(); ++m) {
     for (uint16_t i = 0; i < kMainBar[m].items.size(); ++i) {
       ResMenuItem item{};

@@ -193,6 +193,9 @@ struct Form {
   int32_t timerCount;           // the form timer's milliseconds counted
   uint32_t timerLastTick;
   int32_t penControl;           // index of the control that holds the pen, -1 for none
+  // The menus open again as they were closed on this form.
+  int32_t menuCurrent;          // the current menu, in bar order
+  int32_t menuRow;              // its highlighted row counted from the top, -1 for none
   // The form's one undo copy: the text and selection of one field.
   int32_t undoControl;          // index of the field, -1 for none
   std::string undoText;

@@ -8,6 +8,7 @@
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
 #include "gui/input/input.h"
+#include "gui/menu/menu.h"
 #include "machine/system.h"
 
 namespace {
@@ -258,7 +259,10 @@ void FORM_UseControl(Form* form, int32_t index, int32_t x, int32_t y) {
 }
 
 void FORM_KeyDispatch(Form* form, uint32_t key, uint32_t word) {
-  if (key == GUI_KEY_MENU) return;  // the menus open from the menus' module
+  if (key == GUI_KEY_MENU) {
+    if (const uint16_t command = GUI_MenuRun(form)) GUI_FormMenuCommand(form, command);
+    return;
+  }
   const intptr_t args[] = {intptr_t(key)};
   if (GUI_FormEvent(form, GUI_EVENT_KEY, args, 1) != 0) return;
   const uint32_t modifiers = SysModifiers(word);

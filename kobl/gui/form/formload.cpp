@@ -68,6 +68,7 @@ ErrCode FORM_Load(Form** out, FourCharCode type, uint32_t idOrName, uint32_t opt
     return error;
   }
   form->selected = form->focused = form->focusedBefore = form->penControl = form->undoControl = -1;
+  form->menuRow = -1;
   if (message) ReplaceMessage(form, message);
   FORM_LayoutForScreen(form, report);
   *out = form;

@@ -107,17 +107,6 @@ void Pen(Popup* popup, const GuiPenEvent& pen) {
   }
 }
 
-// The form's pen lifted while the pop-up ran goes to the form before any
-// later pen, not at the next timer message after them.
-void GiveHeldPenUp(GuiState* state) {
-  if (!state->penUpHeld || state->penCount == state->pens.size()) return;
-  state->penUpHeld = false;
-  std::move_backward(state->pens.begin(), state->pens.begin() + state->penCount,
-                     state->pens.begin() + state->penCount + 1);
-  state->pens[0] = GuiPenEvent{SYS_MSG_PEN_UP, state->heldX, state->heldY};
-  ++state->penCount;
-}
-
 int32_t RunPopupList(Form* form, FormControl* list) {
   GuiState* state = GUI_State();
   if (!state || !form || !list || list->texts.empty()) return -1;
@@ -144,7 +133,7 @@ int32_t RunPopupList(Form* form, FormControl* list) {
     if (popup.open && INPUT_Next(form->keySet, &code, &key, &modifiers) == ERR_NONE) Key(&popup, code);
   }
   state->popupTracking = false;
-  GiveHeldPenUp(state);
+  FORM_HeldPenUpGive(state);
   list->geometry = popup.original;
   list->flags = popup.originalFlags;
   // Left without a choice, the list keeps the row it had.
@@ -156,3 +145,12 @@ int32_t RunPopupList(Form* form, FormControl* list) {
 }  // namespace
 
 void FORM_PopupListInstall() { CTL_PopupRunnerSet(RunPopupList); }
+
+void FORM_HeldPenUpGive(GuiState* state) {
+  if (!state->penUpHeld || state->penCount == state->pens.size()) return;
+  state->penUpHeld = false;
+  std::move_backward(state->pens.begin(), state->pens.begin() + state->penCount,
+                     state->pens.begin() + state->penCount + 1);
+  state->pens[0] = GuiPenEvent{SYS_MSG_PEN_UP, state->heldX, state->heldY};
+  ++state->penCount;
+}

@@ -46,6 +46,10 @@ void FORM_ShortcutTake(Form* form, GuiState* state);
 
 // The pop-up list of CTL_Command 0, given to the controls.
 void FORM_PopupListInstall();
+// After a loop of its own (a pop-up, the menus): the form's pen lifted
+// meanwhile goes to the form before any later pen, not at the next timer
+// message after them.
+void FORM_HeldPenUpGive(GuiState* state);
 
 // The headless script's commands of the forms runtime.
 void FORM_ScriptCommandsAdd();

@@ -35,6 +35,10 @@ void TakeScreen(GuiState* state) {
 // The input queue is filled by the forms' window procedure, so it starts
 // first.
 void PumpMessages() { SYS_DispatchWaiting(); }
+// The platform takes in key and pen changes only while the program waits
+// on its messages (a headless script's next step too), so a wait on the
+// keys held or the pen waits on messages rather than sleeping.
+void WaitForMessages(uint32_t) { SYS_Yield(); }
 
 constexpr std::array kFormsModules = {KoblModule{KOBL_INPUT, INPUT_Init, INPUT_Shutdown},
                                       KoblModule{KOBL_FORMS, GUI_Init, GUI_Shutdown}};
@@ -63,7 +67,7 @@ ErrCode GUI_Init() {
   // lets the window's messages through while it waits on them.
   INPUT_KeyStateSourceSet(SYS_KeyIsDown);
   INPUT_PenStateSourceSet(SYS_PenIsDown);
-  INPUT_PumpSet(PumpMessages, SYS_Sleep);
+  INPUT_PumpSet(PumpMessages, WaitForMessages);
   FORM_WindowProcInstall();
   FORM_ScriptCommandsAdd();
   FORM_PopupListInstall();
