@@ -26,17 +26,6 @@ class ControlsGalleryTest : public FormTest {
     Start({ShippedBitmaps(), ReadText(TestFormsFolder() / "controls_gallery.res")}, true, KOBL_GRAPHICS);
   }
 
-  // The shipped bitmaps' source, its pictures named from the resources
-  // folder, since the fixture compiles texts without a folder.
-  static std::string ShippedBitmaps() {
-    std::string text = ReadText(ResourcesFolder() / "bitmaps.res");
-    const std::string relative = "\"bitmaps/";
-    const std::string absolute = "\"" + (ResourcesFolder() / "bitmaps").string() + "/";
-    for (size_t at = text.find(relative); at != std::string::npos; at = text.find(relative, at + absolute.size())) {
-      text.replace(at, relative.size(), absolute);
-    }
-    return text;
-  }
 
   void TearDown() override {
     CTL_FaceStyleSet(CTL_FACE_WHITE);

@@ -59,6 +59,18 @@ class FormTest : public FileTestBase {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
   }
 
+  // The shipped bitmaps' source, its pictures named from the resources
+  // folder, since the fixture compiles texts without a folder.
+  static std::string ShippedBitmaps() {
+    std::string text = ReadText(ResourcesFolder() / "bitmaps.res");
+    const std::string relative = "\"bitmaps/";
+    const std::string absolute = "\"" + (ResourcesFolder() / "bitmaps").string() + "/";
+    for (size_t at = text.find(relative); at != std::string::npos; at = text.find(relative, at + absolute.size())) {
+      text.replace(at, relative.size(), absolute);
+    }
+    return text;
+  }
+
   static std::filesystem::path TestFormsFolder() { return std::filesystem::path(__FILE__).parent_path() / "forms"; }
 
   static std::string ReadText(const std::filesystem::path& path) {
