@@ -68,8 +68,20 @@ uint16_t ToLibrary(const std::array<FlagBit, N>& table, uint16_t bits) {
 
 bool NoZeroByte(const uint8_t* bytes, size_t n) { return std::find(bytes, bytes + n, 0) == bytes + n; }
 
-FourCharCode IdentifyBytes(const uint8_t* header, int32_t length, std::string_view name) {
-  if (length >= 4 && std::memcmp(header, "RIFF", 4) == 0) return DB_KIND_RIFF;
+// "RIFF", a chunk that the file holds and a form type of four printable
+// characters. A database's header begins with its name, which may well be
+// "RIFF..." too: then the chunk claims more than the file has, or the name
+// ends in NULs where the form type would be.
+bool IsRiff(const uint8_t* header, int32_t length, int64_t fileSize) {
+  if (length < 12 || std::memcmp(header, "RIFF", 4) != 0) return false;
+  const uint32_t chunk = uint32_t(header[4]) | (uint32_t(header[5]) << 8) | (uint32_t(header[6]) << 16) |
+                         (uint32_t(header[7]) << 24);
+  const bool printableForm = std::all_of(header + 8, header + 12, [](uint8_t c) { return c >= 0x20 && c < 0x7F; });
+  return printableForm && int64_t(chunk) + 8 <= fileSize;
+}
+
+FourCharCode IdentifyBytes(const uint8_t* header, int32_t length, std::string_view name, int64_t fileSize) {
+  if (IsRiff(header, length, fileSize)) return DB_KIND_RIFF;
   if (length < DB_FRESH_SIZE) return 0;
   if (DB_HasDatabaseExtension(name)) return DB_KIND_PALM;
   const bool codesWhole = NoZeroByte(header + kTypeAt, 8);
@@ -201,7 +213,7 @@ FourCharCode DB_Identify(FileRef* file) {
   if (!file) return 0;
   uint8_t header[DB_HEADER_SIZE];
   const int32_t length = ReadHeader(file, header);
-  return IdentifyBytes(header, length, FILE_NameOf(file));
+  return IdentifyBytes(header, length, FILE_NameOf(file), FILE_Size(file));
 }
 
 ErrCode DB_GetInfo(FileRef* file, FourCharCode* kind, char* name, uint16_t* attributes, uint16_t* version,
@@ -211,7 +223,7 @@ ErrCode DB_GetInfo(FileRef* file, FourCharCode* kind, char* name, uint16_t* attr
   if (!file->state) return ERR_FILE_NOT_STARTED;
   uint8_t header[DB_HEADER_SIZE];
   const int32_t length = ReadHeader(file, header);
-  const FourCharCode identified = IdentifyBytes(header, length, FILE_NameOf(file));
+  const FourCharCode identified = IdentifyBytes(header, length, FILE_NameOf(file), FILE_Size(file));
   const bool database = identified == DB_KIND_PALM;
   Give(kind, identified);
   if (name) {

@@ -155,7 +155,9 @@ ErrCode DB_Check(FileRef* file, char* fault, uint16_t size) {
   uint8_t header[kSmallestDatabase] = {};
   const int32_t headerBytes = std::min(length, kSmallestDatabase);
   if (!DB_ReadAt(file, 0, header, headerBytes)) return text.Say(ERR_FILE_SHORT_READ, "the header could not be read");
-  if (length >= 4 && std::memcmp(header, "RIFF", 4) == 0) return DescribeRiff(text, file, length);
+  // A database may be named "RIFF..." too: its header starts with the name.
+  const bool riffTag = length >= 4 && std::memcmp(header, "RIFF", 4) == 0;
+  if (riffTag && DB_Identify(file) != DB_KIND_PALM) return DescribeRiff(text, file, length);
   if (length < kSmallestDatabase) {
     return text.Say(ERR_FILE_NOT_DB, "file too short for a database header (%ld bytes)", length);
   }

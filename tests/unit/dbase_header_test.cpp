@@ -179,8 +179,23 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifyCase{"a.pd", 80, "DataQlmr", 0, DB_KIND_PALM},
         IdentifyCase{"empty", 0, "", 0, 0}));
 
+// A database's header starts with its name: "RIFFLog" is no RIFF file,
+// whose chunk would claim more bytes than the file holds.
+TEST_F(DbHeaderTest, ADatabaseNamedLikeARiffFileIsADatabase) {
+  std::string header(80, '\0');
+  header.replace(0, 7, "RIFFLog");
+  header.replace(60, 8, "DataQlmr");
+  FileRef* file = OpenWith("RIFFLog.PDB", header, FILE_MODE_READ);
+  EXPECT_EQ(DB_Identify(file), DB_KIND_PALM);
+  FILE_Close(&file);
+  header.replace(0, 7, std::string("RIFF\0\0\0", 7));
+  file = OpenWith("RIFF.PDB", header, FILE_MODE_READ);
+  EXPECT_EQ(DB_Identify(file), DB_KIND_PALM) << "a database named just RIFF";
+  FILE_Close(&file);
+}
+
 TEST_F(DbHeaderTest, ARiffFileGivesItsFormType) {
-  FileRef* file = OpenWith("sound.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), FILE_MODE_READ);
+  FileRef* file = OpenWith("sound.wav", std::string("RIFF\x08\0\0\0WAVEfmt ", 16), FILE_MODE_READ);
   FourCharCode kind = 0, type = 0, creator = 0;
   uint16_t version = 9;
   char name[DB_NAME_SIZE] = "x";

@@ -99,8 +99,8 @@ const std::vector<CheckCase>& Cases() {
        "record 1: data offset 105 comes before record 0's (110)"},
       {"RIFF file", "sound.wav", Riff(std::string("\0\0\0\x04WAVEfmt ", 12)),
        "a RIFF file (form type 'WAVE'), not a database"},
-      {"RIFF file named as a database", "a.pdb", Riff(std::string(96, '\0')),
-       "a RIFF file (form type '$000'), not a database"},
+      // A database's header starts with its name, which may be "RIFF".
+      {"database named RIFF", "a.pdb", Riff(std::string(96, '\0')), ""},
       {"bare RIFF tag", "a.pdb", Riff(""), "a RIFF file, not a database"},
       {"text file", "notes", std::string(100, 'x') + "\n", "a text file, not a database"},
       {"other extension", "list.txt", Sound({4}), "not a database: its name ends in \".txt\""},
