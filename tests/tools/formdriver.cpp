@@ -40,7 +40,9 @@ std::string CodeText(uint32_t code) {
   return text;
 }
 
+// A four-character name, or a number for a form without one.
 FourCharCode CodeOf(const char* text) {
+  if (*text && std::strspn(text, "0123456789") == std::strlen(text)) return FourCharCode(std::atoi(text));
   FourCharCode code = 0;
   for (size_t i = 0; i < 4; ++i) code = (code << 8) | uint8_t(i < std::strlen(text) ? text[i] : ' ');
   return code;
