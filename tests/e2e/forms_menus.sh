@@ -3,7 +3,8 @@
 # left of it): opened by the menu key (Apps) or a tap on a dialog's title
 # row, moved by the arrows, chosen with Enter, a shortcut letter or the pen,
 # left with Escape or a tap outside; opened again on the menu and row they
-# were left on; a Control-letter runs its item without opening them.
+# were left on; a Control-letter runs its item without opening them, and one
+# that no item has is typed, for the handler's keys.
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
 source "$(dirname "$0")/forms/common.bash" forms_menus "$1"
@@ -33,6 +34,10 @@ while IFS='|' read -r name keys chosen; do
   # Closed, the menus leave the screen's pen to the screen.
   saw "$name" 'tMai event 8 Chek value=1'
 done <<<"$cases"
+
+run ctrl-unbound 'key Ctrl+Q\n'
+never ctrl-unbound 'event 10'
+saw ctrl-unbound 'tMai event 9 17'
 
 # The menu and the row the menus were left on come back at the next
 # opening, whether left with Escape or by a choice.

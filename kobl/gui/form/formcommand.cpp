@@ -1,10 +1,12 @@
 // Menu commands: a Control-letter runs the item of the form's menu bar
-// with that shortcut, and a command goes to the handler first, then to the
-// library's own commands.
+// with that shortcut (without one it is typed, for the handler's keys),
+// and a command goes to the handler first, then to the library's own
+// commands.
 #include "file/resource.h"
 #include "gui/controls/control.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
+#include "gui/input/input.h"
 #include "gui/menu/menu.h"
 
 namespace {
@@ -34,5 +36,10 @@ void FORM_ShortcutTake(Form* form, GuiState* state) {
   const char letter = state->shortcut;
   state->shortcut = 0;
   if (letter == 0) return;
-  if (const uint16_t command = GUI_MenuFindShortcut(form, letter)) GUI_FormMenuCommand(form, command);
+  if (const uint16_t command = GUI_MenuFindShortcut(form, letter)) {
+    GUI_FormMenuCommand(form, command);
+    return;
+  }
+  const uint32_t character = uint32_t(letter - 'a' + 1);
+  INPUT_Push(character, character, state->shortcutModifiers, INPUT_KIND_CHARACTER);
 }

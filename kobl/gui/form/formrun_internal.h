@@ -41,7 +41,8 @@ int32_t FORM_IndexOf(const Form& form, const FormControl* control);
 // After the loop's wait: the library's timers broadcast, the tick sent,
 // the form timer advanced.
 void FORM_TimersTake(Form* form, GuiState* state);
-// A Control-letter the window noted: the menu item with that shortcut.
+// A Control-letter the window noted: the menu item with that shortcut, or,
+// when the bar has none, the control character queued as typed.
 void FORM_ShortcutTake(Form* form, GuiState* state);
 
 // The pop-up list of CTL_Command 0, given to the controls.

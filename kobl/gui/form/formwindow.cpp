@@ -80,7 +80,10 @@ void Character(GuiState* state, const SysMessage& message) {
   if (wide == kVkTab && (message.modifiers & (SYS_MOD_SHIFT | SYS_MOD_CONTROL))) return;
   if (control && wide >= 1 && wide <= 26 && wide != kVkTab && wide != kVkReturn && wide != kVkBack) {
     // A shortcut runs only from the form loop, never inside other work.
-    if (state->yieldingLoop != 0) state->shortcut = char('a' + wide - 1);
+    if (state->yieldingLoop != 0) {
+      state->shortcut = char('a' + wide - 1);
+      state->shortcutModifiers = modifiers;
+    }
     return;
   }
   const uint8_t character = wide <= 0xFF ? uint8_t(wide) : STR_NarrowChar(WideChar(wide));

@@ -42,6 +42,7 @@ struct GuiState {
   size_t libraryTimerCount;
   bool altAlone;              // Alt went down and no other key since
   char shortcut;              // a Control-letter for the loop's menu bar, 0 for none
+  uint32_t shortcutModifiers;  // the modifier word it came with
 };
 
 GuiState* GUI_State();
