@@ -15,11 +15,11 @@ struct ListenerEntry {
 
 ListenerEntry* gListeners = nullptr;
 uint16_t gListenerCount = 0;
-SysHook gHook = nullptr;
+SysSystemHook gHook = nullptr;
 
 }  // namespace
 
-void SYS_HookSet(SysHook hook) { gHook = hook; }
+void SYS_HookSet(SysSystemHook hook) { gHook = hook; }
 
 // The table grows by exactly one entry per registration; there are only a
 // handful of listeners.

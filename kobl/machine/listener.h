@@ -12,10 +12,10 @@
 #include "machine/types.h"
 
 using SysListener = int32_t (*)(FourCharCode event, uintptr_t arg1, uintptr_t user, uintptr_t arg2);
-using SysHook = int32_t (*)(FourCharCode event, uintptr_t arg2);
+using SysSystemHook = int32_t (*)(FourCharCode event, uintptr_t arg2);
 
 // The application's system hook, called first by every broadcast; null = none.
-void SYS_HookSet(SysHook hook);
+void SYS_HookSet(SysSystemHook hook);
 
 // Appends an entry. Fails silently when memory runs out (or for a null
 // callback); nothing relies on registration succeeding.
