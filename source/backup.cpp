@@ -1,8 +1,10 @@
 #include "backup.h"
 
 #include <array>
+#include <utility>
 
 #include "file/fileio.h"
+#include "file/resource.h"
 #include "machine/strings.h"
 
 namespace {
@@ -17,6 +19,7 @@ using FileName = std::array<char, APP_DB_NAME_SIZE>;
 
 // The files of one database and its backup.
 struct PairFiles {
+  AppIdentityDatabase database;
   FileName live, backup, copying, copied, restoring;
 };
 
@@ -42,6 +45,7 @@ bool FileNameOf(int16_t identity, AppIdentityDatabase database, const char* suff
 bool AddPair(int16_t identity, AppIdentityDatabase live, AppIdentityDatabase backup, Pairs* pairs) {
   if (pairs->count == Pairs::kMost) return false;
   PairFiles& files = pairs->files[pairs->count++];
+  files.database = live;
   return FileNameOf(identity, live, "", &files.live) && FileNameOf(identity, backup, "", &files.backup) &&
          FileNameOf(identity, live, kCopyingSuffix, &files.copying) &&
          FileNameOf(identity, live, kCopiedSuffix, &files.copied) &&
@@ -72,6 +76,42 @@ ErrCode Move(const FileName& from, const FileName& to) {
   if (Exists(to)) return ERR_FILE_FAILED;
   return Replace(from, to);
 }
+
+// ---------------------------------------------------------------------------
+// The progress shown while a backup or a restore works, open for the life
+// of the work.
+
+BackupProgressDisplay g_progressDisplay;
+
+class ProgressShown {
+ public:
+  ProgressShown() { Show(BackupProgressStep::kOpen, 0, 0); }
+  ~ProgressShown() { Show(BackupProgressStep::kClose, 0, 0); }
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+
+  // The database now worked on, by the string naming the work on it.
+  void On(const PairFiles& files, bool restoring) {
+    const bool accounts = files.database == APP_DB_ACCOUNTS;
+    const uint32_t name = restoring ? (accounts ? FCC("aRes") : FCC("hRes")) : (accounts ? FCC("aBak") : FCC("hBak"));
+    if (RES_GetString(text_.data(), uint16_t(text_.size()), name) == 0) text_[0] = '\0';
+    Show(BackupProgressStep::kSet, 0, 0);
+  }
+  // A FILE_Copy progress that moves the bar with the copy's bytes.
+  FileProgress CopyProgress() {
+    return FileProgress{CopyMoved, 0, 0, reinterpret_cast<uintptr_t>(this), 0};
+  }
+
+ private:
+  static void CopyMoved(int32_t total, int32_t done, uintptr_t user, int32_t) {
+    reinterpret_cast<ProgressShown*>(user)->Show(BackupProgressStep::kSet, total, done);
+  }
+  void Show(BackupProgressStep step, int32_t total, int32_t done) const {
+    if (g_progressDisplay.fn) g_progressDisplay.fn(g_progressDisplay.context, step, total, done, text_.data());
+  }
+
+  std::array<char, 64> text_{};
+};
 
 // ---------------------------------------------------------------------------
 // Restore: each backup goes to its scratch name, then each live file to its
@@ -126,15 +166,24 @@ ErrCode SettleSwap(const Pairs& pairs) {
 
 ErrCode Swap(const Pairs& pairs) {
   struct Step {
+    const PairFiles* files;
     const FileName* from;
     const FileName* to;
   };
   std::array<Step, 3 * Pairs::kMost> steps{};
   size_t count = 0;
-  for (size_t k = 0; k < pairs.count; ++k) steps[count++] = {&pairs.files[k].backup, &pairs.files[k].restoring};
-  for (size_t k = 0; k < pairs.count; ++k) steps[count++] = {&pairs.files[k].live, &pairs.files[k].backup};
-  for (size_t k = 0; k < pairs.count; ++k) steps[count++] = {&pairs.files[k].restoring, &pairs.files[k].live};
+  for (const PairFiles* files = pairs.files.data(); files != pairs.files.data() + pairs.count; ++files) {
+    steps[count++] = {files, &files->backup, &files->restoring};
+  }
+  for (const PairFiles* files = pairs.files.data(); files != pairs.files.data() + pairs.count; ++files) {
+    steps[count++] = {files, &files->live, &files->backup};
+  }
+  for (const PairFiles* files = pairs.files.data(); files != pairs.files.data() + pairs.count; ++files) {
+    steps[count++] = {files, &files->restoring, &files->live};
+  }
+  ProgressShown progress;
   for (size_t k = 0; k < count; ++k) {
+    progress.On(*steps[k].files, true);
     if (const ErrCode error = Move(*steps[k].from, *steps[k].to)) {
       // Back the way it came, the last step first; whatever cannot go back
       // is in a state that the next open settles.
@@ -161,18 +210,21 @@ ErrCode DropCopies(const Pairs& pairs, size_t count) {
   return ERR_NONE;
 }
 
-ErrCode CopyWhole(const PairFiles& files) {
+ErrCode CopyWhole(const PairFiles& files, ProgressShown* progress) {
   if (const ErrCode error = DeleteIfThere(files.copying)) return error;
+  progress->On(files, false);
+  const FileProgress moved = progress->CopyProgress();
   ErrCode error = FILE_Copy(kVolume, kProgramFolder, files.live.data(), kVolume, kProgramFolder,
-                            files.copying.data(), nullptr);
+                            files.copying.data(), &moved);
   if (error == ERR_NONE) error = Replace(files.copying, files.copied);
   if (error != ERR_NONE) DeleteIfThere(files.copying);
   return error;
 }
 
 ErrCode Make(const Pairs& pairs) {
+  ProgressShown progress;
   for (size_t k = 0; k < pairs.count; ++k) {
-    if (const ErrCode error = CopyWhole(pairs.files[k])) {
+    if (const ErrCode error = CopyWhole(pairs.files[k], &progress)) {
       DropCopies(pairs, k);
       return error;
     }
@@ -220,6 +272,10 @@ ErrCode SettledPair(AppIdentityDatabase live, AppIdentityDatabase backup, Pairs*
 }
 
 }  // namespace
+
+BackupProgressDisplay APP_BackupProgressInstall(BackupProgressDisplay display) {
+  return std::exchange(g_progressDisplay, display);
+}
 
 ErrCode APP_BackupMake(AppIdentityDatabase live, AppIdentityDatabase backup) {
   Pairs pair;

@@ -14,6 +14,7 @@
 // live pair never comes from two.
 #pragma once
 
+#include "machine/hook.h"
 #include "machine/types.h"
 #include "prefs.h"
 
@@ -57,3 +58,15 @@ ErrCode APP_BackupRecover(int16_t identity);
 // The identity whose live or backup database the file in "!" of volume 0
 // is, or -1.
 int16_t APP_BackupIdentityOf(const char* fileName);
+
+// What a backup or a restore shows while it works: opened, then the text of
+// the database it is on ("Backing up Accounts", "Restoring Logs", ...) with
+// the bytes copied so far of total (0 for a rename), then closed. Without a
+// display installed nothing is shown.
+enum class BackupProgressStep { kOpen, kSet, kClose };
+using BackupProgressFn = void (*)(void* context, BackupProgressStep step, int32_t total, int32_t done,
+                                  const char* text);
+using BackupProgressDisplay = SysHook<BackupProgressFn>;
+// Installs it (one without a routine removes it); returns the one replaced.
+BackupProgressDisplay APP_BackupProgressInstall(BackupProgressDisplay display);
+using BackupProgressScope = SysHookScope<BackupProgressDisplay, APP_BackupProgressInstall>;

@@ -1,5 +1,6 @@
 #include "progressdisplay.h"
 
+#include "backup.h"
 #include "gui/dialogs/progress.h"
 #include "gui/layout/formfit.h"
 #include "report/report.h"
@@ -7,10 +8,12 @@
 
 namespace {
 
-// The fitting search keeps a box of its own: an alert fitted while a sync's
-// box is open finds the box taken and shows none.
+// The fitting search and the backup keep boxes of their own: an alert
+// fitted, or a backup made, while a sync's box is open finds the box taken
+// and shows none, and its closing leaves the sync's open.
 ProgressBox* g_workBox = nullptr;
 ProgressBox* g_fitBox = nullptr;
+ProgressBox* g_backupBox = nullptr;
 
 void ShowReportProgress(void*, const ReportProgress& progress) {
   if (!progress.open) GUI_DialogProgressClose(&g_workBox);
@@ -35,11 +38,20 @@ void ShowFitProgress(void*, FormFitStep step, int32_t percent) {
   }
 }
 
+void ShowBackupProgress(void*, BackupProgressStep step, int32_t total, int32_t done, const char* text) {
+  switch (step) {
+    case BackupProgressStep::kOpen: GUI_DialogProgressOpen(&g_backupBox); break;
+    case BackupProgressStep::kSet: GUI_DialogProgressSet(g_backupBox, total, done, "%s", text); break;
+    case BackupProgressStep::kClose: GUI_DialogProgressClose(&g_backupBox); break;
+  }
+}
+
 }  // namespace
 
 struct AppProgressDisplays::Scopes {
   ReportProgressScope report{{ShowReportProgress, nullptr}};
   FormFitProgressScope fit{{ShowFitProgress, nullptr}};
+  BackupProgressScope backup{{ShowBackupProgress, nullptr}};
 };
 
 AppProgressDisplays::AppProgressDisplays() : scopes_(std::make_unique<Scopes>()) { SYNC_ProgressBoxSet(&kSyncProgress); }
@@ -48,4 +60,5 @@ AppProgressDisplays::~AppProgressDisplays() {
   SYNC_ProgressBoxSet(nullptr);
   GUI_DialogProgressClose(&g_workBox);
   GUI_DialogProgressClose(&g_fitBox);
+  GUI_DialogProgressClose(&g_backupBox);
 }

@@ -1,6 +1,7 @@
 // The long work's progress shown on the progress box: the report's
-// passes, the sync's scans and the forms' fitting search, installed for
-// the life of a scope and put back as they were at its end.
+// passes, the sync's scans, the backup's copies and the forms' fitting
+// search, installed for the life of a scope and put back as they were at
+// its end.
 #pragma once
 
 #include <memory>

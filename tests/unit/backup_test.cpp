@@ -15,6 +15,7 @@
 #include "growth_limit.h"
 #include "history/log.h"
 #include "prefs.h"
+#include "res_stream.h"
 
 namespace {
 
@@ -317,6 +318,82 @@ TEST_F(BackupBothTest, AnOpenIsRefusedWhileARestoreCannotBeFinished) {
   EXPECT_EQ(Files("A", "H"), backups_);
   EXPECT_EQ(Files("A2", "H2"), lives_);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// The progress a backup and a restore show: one box for the whole work,
+// the text of the database worked on, and a copy's bytes on the bar.
+class BackupProgressTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    if (HasFatalFailure()) return;
+    KOBL_Stop(KOBL_FILES);
+    FILE_Shutdown();
+    StreamBuilder stream;
+    const std::pair<FourCharCode, const char*> texts[] = {{FCC("aBak"), "Backing up Accounts"},
+                                                          {FCC("hBak"), "Backing up Logs"},
+                                                          {FCC("aRes"), "Restoring Accounts"},
+                                                          {FCC("hRes"), "Restoring Logs"}};
+    uint32_t id = 100;
+    for (const auto& [name, text] : texts) {
+      stream.AddString(id, text).Name(RES_TYPE_STRING, name, id);
+      ++id;
+    }
+    const std::vector<uint8_t> program = stream.Build();
+    SetProgramFile(std::string(program.begin(), program.end()));
+    ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
+    Add("Alpha");
+    FileRef* log = nullptr;
+    ASSERT_EQ(LOG_Open(&log), 0);
+    LOG_Close(&log);
+  }
+
+  struct Shown {
+    std::vector<std::string> steps;  // "open", "close", or the text shown
+    int32_t total = 0, done = 0;     // the last bar of a copy
+  };
+
+  static void Record(void* context, BackupProgressStep step, int32_t total, int32_t done, const char* text) {
+    Shown& shown = *static_cast<Shown*>(context);
+    const std::string line = step == BackupProgressStep::kOpen    ? "open"
+                             : step == BackupProgressStep::kClose ? "close"
+                                                                  : text;
+    if (shown.steps.empty() || shown.steps.back() != line) shown.steps.push_back(line);
+    if (total > 0) {
+      shown.total = total;
+      shown.done = done;
+    }
+  }
+};
+
+TEST_F(BackupProgressTest, ABackupShowsEachDatabaseAndItsCopyOnOneBox) {
+  Shown shown;
+  const BackupProgressScope scope{{Record, &shown}};
+  ASSERT_EQ(APP_BackupMakeBoth(), ERR_NONE);
+  EXPECT_EQ(shown.steps, (std::vector<std::string>{"open", "Backing up Accounts", "Backing up Logs", "close"}));
+  EXPECT_GT(shown.total, 0);
+  EXPECT_EQ(shown.done, shown.total);
+}
+
+TEST_F(BackupProgressTest, ARestoreShowsWhatItRestores) {
+  ASSERT_EQ(APP_BackupMakeBoth(), ERR_NONE);
+  Shown shown;
+  const BackupProgressScope scope{{Record, &shown}};
+  ASSERT_EQ(APP_BackupSwapBoth(nullptr), ERR_NONE);
+  // The steps move both backups aside, then both live files, then both
+  // backups in.
+  EXPECT_EQ(shown.steps, (std::vector<std::string>{"open", "Restoring Accounts", "Restoring Logs",
+                                                   "Restoring Accounts", "Restoring Logs", "Restoring Accounts",
+                                                   "Restoring Logs", "close"}));
+}
+
+TEST_F(BackupProgressTest, AFailedBackupStillClosesTheBox) {
+  Block("AC");
+  Shown shown;
+  const BackupProgressScope scope{{Record, &shown}};
+  EXPECT_NE(APP_BackupMakeBoth(), ERR_NONE);
+  ASSERT_FALSE(shown.steps.empty());
+  EXPECT_EQ(shown.steps.back(), "close");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backup.h"
 #include "report/report.h"
 #include "sync/sync.h"
 #include "text_out.h"
@@ -40,10 +41,16 @@ void OpenSyncProgress(const char* text) { ShowLine(0, 0, text); }
 void SetSyncProgress(int32_t total, int32_t done, const char* text) { ShowLine(total, done, text); }
 constexpr SyncProgressBox kSyncProgress{OpenSyncProgress, SetSyncProgress, ClearLine};
 
+void ShowBackupProgress(void*, BackupProgressStep step, int32_t total, int32_t done, const char* text) {
+  if (step == BackupProgressStep::kClose) ClearLine();
+  else if (step == BackupProgressStep::kSet) ShowLine(total, done, text);
+}
+
 }  // namespace
 
 struct QlmProgressOut::Scopes {
   ReportProgressScope report{{ShowReportProgress, nullptr}};
+  BackupProgressScope backup{{ShowBackupProgress, nullptr}};
 };
 
 QlmProgressOut::QlmProgressOut() {
