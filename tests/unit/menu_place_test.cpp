@@ -51,4 +51,25 @@ TEST(MenuPlaceTest, PlacesTitlesAndPulldowns) {
   }
 }
 
+// Large text on a large screen: the texts' widths win over the stored
+// ones, and a widened title pushes the titles left of it further left.
+TEST(MenuPlaceTest, TextsWiderThanTheStoredWidthsWidenTitleAndPulldown) {
+  GuiMenuNeeds needs;
+  needs.titleWidth = 90;
+  needs.pulldownWidth = 300;
+  needs.titleRightMost = 520;
+  // Stored: title 28 wide at 28 from the right, pull-down 80: 84 and 240
+  // pixels at U 768 on a 640-pixel screen.
+  const GuiMenuPlace place = GUI_MenuPlace(Menu(28, 28, 80, 2), 0, 640, 480, 768, 30, needs);
+  EXPECT_EQ(place.title.w, 90);
+  EXPECT_EQ(place.title.x, 520 - 90);
+  EXPECT_EQ(place.pulldown.w, 300);
+  EXPECT_EQ(place.pulldown.x, 640 - 3 - 300);
+  // Needs below the stored widths change nothing.
+  const GuiMenuPlace stored = GUI_MenuPlace(Menu(28, 28, 80, 2), 0, 640, 480, 768, 30, GuiMenuNeeds{10, 10});
+  EXPECT_EQ(stored.title.w, 84);
+  EXPECT_EQ(stored.title.x, 640 - 168);
+  EXPECT_EQ(stored.pulldown.w, 240);
+}
+
 }  // namespace

@@ -49,6 +49,7 @@ struct Pulldown {
   ResMenu menu;
   std::vector<Row> rows;  // from the top: the menu's last item first
   GuiMenuPlace place;
+  int32_t shortcutColumn;  // where the letters start, left of the right edge
 };
 
 // The bar's resource, held while its texts are in use.
@@ -99,7 +100,35 @@ uint16_t ShortcutIn(const Bar& bar, char letter) {
   return 0;
 }
 
-void PlaceRows(Pulldown* pulldown, int32_t width, int32_t height, int32_t units, int32_t lineHeight) {
+int32_t TextWidth(const char* text) {
+  DrawContext context;
+  DC_Reset(&context);
+  context.font = kTitleFont;
+  return TXT_TextWidth(&context, text, 0);
+}
+
+// The widths the pull-down's and the title's texts take with their margins;
+// the shortcut column widens for a letter wider than it.
+GuiMenuNeeds NeedsOf(Pulldown* pulldown, int32_t units) {
+  const int32_t margin = Units(kTextLeftUnits, units);
+  int32_t text = 0, letter = 0;
+  for (const Row& row : pulldown->rows) {
+    if (row.separator) continue;
+    text = std::max(text, TextWidth(row.item.text));
+    if (row.item.shortcut) {
+      const char shown[2] = {char(std::toupper(row.item.shortcut)), 0};
+      letter = std::max(letter, TextWidth(shown));
+    }
+  }
+  pulldown->shortcutColumn = std::max(Units(kShortcutUnits, units), letter + margin);
+  GuiMenuNeeds needs;
+  needs.titleWidth = TextWidth(pulldown->menu.title) + 2 * margin;
+  needs.pulldownWidth = margin + text + margin + (letter > 0 ? pulldown->shortcutColumn : 0);
+  return needs;
+}
+
+void PlaceRows(Pulldown* pulldown, int32_t width, int32_t height, int32_t units, int32_t lineHeight,
+               const GuiMenuNeeds& needs) {
   int32_t separators = 0, top = 0;
   for (Row& row : pulldown->rows) {
     row.top = top;
@@ -107,7 +136,19 @@ void PlaceRows(Pulldown* pulldown, int32_t width, int32_t height, int32_t units,
     top += row.height;
     separators += row.separator ? 1 : 0;
   }
-  pulldown->place = GUI_MenuPlace(pulldown->menu, separators, width, height, units, lineHeight);
+  pulldown->place = GUI_MenuPlace(pulldown->menu, separators, width, height, units, lineHeight, needs);
+}
+
+// Menu 0 stands at the right end; each title to its left starts where the
+// one before it ended, once a text has widened that one.
+void PlaceAll(Bar* bar, int32_t width, int32_t height, int32_t units, int32_t lineHeight) {
+  int32_t rightMost = width;
+  for (Pulldown& pulldown : bar->menus) {
+    GuiMenuNeeds needs = NeedsOf(&pulldown, units);
+    needs.titleRightMost = rightMost;
+    PlaceRows(&pulldown, width, height, units, lineHeight, needs);
+    rightMost = pulldown.place.title.x;
+  }
 }
 
 struct Session {
@@ -203,7 +244,7 @@ void DrawRow(Session* s, int32_t index) {
   const bool lit = index == s->row;
   Fill(s, box.x, y, box.w, row.height, lit ? kHighlightGround : kItemGround);
   const int32_t textX = box.x + Units(kTextLeftUnits, s->units);
-  const int32_t shortcutX = box.x + box.w - Units(kShortcutUnits, s->units);
+  const int32_t shortcutX = box.x + box.w - Current(s).shortcutColumn;
   const int32_t slot = lit ? kHighlightText : kItemText;
   Text(s, row.item.text, textX, y, (row.item.shortcut ? shortcutX : box.x + box.w) - textX, slot, 0);
   if (row.item.shortcut) {
@@ -396,7 +437,7 @@ void Prepare(Session* s) {
   s->area = area;
   s->units = GUI_UnitScale();
   s->lineHeight = std::max<int32_t>(TXT_LineHeight(kTitleFont), 1);
-  for (Pulldown& pulldown : s->bar.menus) PlaceRows(&pulldown, area.w, area.h, s->units, s->lineHeight);
+  PlaceAll(&s->bar, area.w, area.h, s->units, s->lineHeight);
   s->current = std::clamp(s->form->menuCurrent, int32_t(0), int32_t(s->bar.menus.size()) - 1);
   const bool rowShown = s->form->menuRow >= 0 && s->form->menuRow < RowCount(s);
   s->row = rowShown && !Current(s).rows[size_t(s->form->menuRow)].separator ? s->form->menuRow : -1;
@@ -411,14 +452,15 @@ void Finish(Session* s) {
 }  // namespace
 
 GuiMenuPlace GUI_MenuPlace(const ResMenu& menu, int32_t separators, int32_t width, int32_t height, int32_t units,
-                           int32_t lineHeight) {
+                           int32_t lineHeight, const GuiMenuNeeds& needs) {
   GuiMenuPlace place{};
   place.bar = GuiMenuRect{0, height - (lineHeight + 3), width, lineHeight + 3};
-  const int32_t titleW = Units(menu.titleWidth, units);
-  place.title = GuiMenuRect{width - Units(menu.titleLeft + menu.titleWidth, units), place.bar.y, titleW, place.bar.h};
+  const int32_t titleW = std::max(Units(menu.titleWidth, units), needs.titleWidth);
+  const int32_t titleRight = std::min(width - Units(menu.titleLeft, units), needs.titleRightMost);
+  place.title = GuiMenuRect{titleRight - titleW, place.bar.y, titleW, place.bar.h};
   const int32_t items = std::max(int32_t(menu.itemCount) - separators, int32_t(0));
   const int32_t h = items * lineHeight + separators * Units(kSeparatorUnits, units);
-  const int32_t w = std::min(Units(menu.width, units), width - 5);
+  const int32_t w = std::min(std::max(Units(menu.width, units), needs.pulldownWidth), width - 5);
   const int32_t x = std::max(std::min(place.title.x, width - 3 - w), int32_t(2));
   place.pulldown = GuiMenuRect{x, place.bar.y - 1 - h, w, h};
   return place;

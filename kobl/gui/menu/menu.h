@@ -32,11 +32,20 @@ struct GuiMenuRect {
 struct GuiMenuPlace {
   GuiMenuRect bar, title, pulldown;
 };
+// What the texts of a menu need where the bar's stored widths fall short
+// (large text on a large screen): the title's and the pull-down's least
+// widths, and the x that the title's right edge may not pass, the left
+// edge of the title to its right, widened too.
+struct GuiMenuNeeds {
+  int32_t titleWidth = 0, pulldownWidth = 0;
+  int32_t titleRightMost = INT32_MAX;
+};
 // The bar, the menu's title and its pull-down on a screen area width x
 // height at display scale units (256 the reference), with line height
 // lineHeight: the pull-down holds the menu's items less separators rows of
 // lineHeight and the separators rows of 5 units; it is at most width - 5
 // wide, stands right of x 2 and left of width - 3 where it can, and its
-// bottom edge lies one pixel above the bar.
+// bottom edge lies one pixel above the bar. The stored widths grow, to the
+// left, to what needs asks.
 GuiMenuPlace GUI_MenuPlace(const ResMenu& menu, int32_t separators, int32_t width, int32_t height, int32_t units,
-                           int32_t lineHeight);
+                           int32_t lineHeight, const GuiMenuNeeds& needs = {});
