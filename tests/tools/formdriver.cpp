@@ -11,7 +11,8 @@
 // QLM_TEST_KIND ALRT shows an alert, QLM_TEST_BELOW names a form drawn
 // below it (a form alone on the screen is drawn as the program's first,
 // without a title bar), QLM_TEST_TEXT_SIZE sets the text size and
-// QLM_TEST_FACE blue the light blue faces.
+// QLM_TEST_FACE blue the light blue faces, and QLM_TEST_MENU names the
+// menu bar the form carries instead of its own.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
   if (belowName && *belowName && GUI_FormLoad(&below, CodeOf(belowName), 0) == ERR_NONE) FORM_Draw(below, true);
   Form* form = nullptr;
   if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
+    if (const char* bar = std::getenv("QLM_TEST_MENU")) form->menuTag = CodeOf(bar);
     const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);
     std::printf("result %s\n", CodeText(result).c_str());
     GUI_FormFree(&form);
