@@ -26,6 +26,7 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
 }
 shown() { [ "$("$xwindow" count "$title")" = 1 ]; }
 said() { grep -q -- "$1" "$work/out"; }
+clicks_on_two() { [ "$(grep -c "tAlr event 8 aTwo" "$work/out")" -ge "$1" ]; }
 
 "$driver" --data "$work/data" >"$work/out" 2>"$work/err" &
 running=$!
@@ -48,6 +49,14 @@ wait_for 5 said "tDlg event 2" || fail "the dialog did not open"
 "$xwindow" key "$title" Return
 wait_for 5 said 'dialog OKAY Digi="1234"' || fail "the dialog did not end with OK and four digits"
 
+# The menus: the menu key opens them, Up and Enter choose the Edit menu's
+# first item; Control-T runs the Test menu's item without opening them.
+"$xwindow" key "$title" Menu
+"$xwindow" key "$title" Up
+"$xwindow" key "$title" Return
+wait_for 5 said "tMai event 10 UNDO" || fail "the menu key and Enter ran no Undo"
+"$xwindow" key "$title" ctrl+t
+wait_for 5 said "tMai event 10 Thrd" || fail "Control-T ran no Third"
 # The desktop's clipboard: digits typed at the end of the screen's field,
 # selected with Shift and the arrows, copied, and pasted into the dialog.
 "$xwindow" click "$title" 118 35
@@ -66,4 +75,25 @@ wait_for 5 said 'dialog OKAY Digi="42"' || fail "the pasted digits did not reach
 wait_for 10 said "result STOP" || fail "closing the window did not stop the form"
 timeout 10 tail --pid="$running" -f /dev/null || fail "the driver did not end"
 running=
+
+# An alert raised by a click answers Enter with its first button and Escape
+# with its escape button.
+: >"$work/out"
+QLM_TEST_FORM=tAlr "$driver" --data "$work/data" >"$work/out" 2>"$work/err" &
+running=$!
+wait_for 10 shown || fail "the alert screen's window did not appear"
+wait_for 10 said "tAlr event 2" || fail "the alert screen did not open"
+# The button Two stands at 91,1 and is 72 x 24.
+"$xwindow" click "$title" 127 13
+wait_for 5 said "tAlr event 8 aTwo" || fail "the click on Two was not seen"
+"$xwindow" key "$title" Return
+wait_for 5 said "alert aTwo answer 0" || fail "Enter did not answer the alert with its first button"
+"$xwindow" click "$title" 127 13
+wait_for 5 clicks_on_two 2 || fail "the second click on Two was not seen"
+"$xwindow" key "$title" Escape
+wait_for 5 said "alert aTwo answer 1" || fail "Escape did not answer the alert with its escape button"
+"$xwindow" close "$title" >/dev/null
+timeout 10 tail --pid="$running" -f /dev/null || fail "the alert screen did not end"
+running=
+
 echo "forms_window: ok"
