@@ -21,8 +21,9 @@ constexpr uint32_t kMarkDark = 0x000000, kMarkLight = 0xFFFFFF;
 
 // The swatches Sw00 to Sw31 row by row: greys from white to black, then
 // light, full and dark colours, a column per hue (red, orange, yellow,
-// green, cyan, blue, violet, magenta). Every one is a cell of the system
-// palette's colour cube or one of its greys, so it looks the same at 8 bits.
+// green, cyan, blue, violet, magenta). Their bytes are steps of the
+// system palette's colour cube, or they are its greys, so that each has a
+// palette entry of its own on an 8-bit screen.
 constexpr std::array<uint32_t, 32> kPalette = {
     0xFFFFFF, 0xDDDDDD, 0xBBBBBB, 0x999999, 0x777777, 0x555555, 0x333333, 0x000000,
     0xFF9999, 0xFFCC99, 0xFFFF99, 0x99FF99, 0x99FFFF, 0x99CCFF, 0xCC99FF, 0xFF99FF,
