@@ -12,7 +12,9 @@
 // below it (a form alone on the screen is drawn as the program's first,
 // without a title bar), QLM_TEST_TEXT_SIZE sets the text size and
 // QLM_TEST_FACE blue the light blue faces, and QLM_TEST_MENU names the
-// menu bar the form carries instead of its own.
+// menu bar the form carries instead of its own. The library's colour picker
+// (form 10001) opens as the program opens it, on QLM_TEST_COLOR (six
+// hexadecimal digits, orange without it), and prints its answer and colour.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "graphics/text.h"
 #include "gui/controls/control.h"
 #include "gui/dialogs/alert.h"
+#include "gui/dialogs/colorpicker.h"
 #include "gui/dialogs/formchain.h"
 #include "gui/dialogs/progress.h"
 #include "gui/dialogs/tip.h"
@@ -50,6 +53,15 @@ FourCharCode CodeOf(const char* text) {
 }
 
 int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, const intptr_t* args, int32_t count);
+
+constexpr FourCharCode kColorPicker = 10001;
+
+void RunColorPicker() {
+  const char* start = std::getenv("QLM_TEST_COLOR");
+  uint32_t rgb = start ? uint32_t(std::strtoul(start, nullptr, 16)) : 0xFF9900;
+  const int32_t answer = GUI_DialogColor(&rgb, nullptr);
+  std::printf("color %d %06X\n", answer, rgb);
+}
 
 void RunDialog() {
   Form* dialog = nullptr;
@@ -152,7 +164,10 @@ int main(int argc, char** argv) {
   const char* belowName = std::getenv("QLM_TEST_BELOW");
   if (belowName && *belowName && GUI_FormLoad(&below, CodeOf(belowName), 0) == ERR_NONE) FORM_Draw(below, true);
   Form* form = nullptr;
-  if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
+  if (CodeOf(name ? name : "tMai") == kColorPicker) {
+    RunColorPicker();
+    GUI_FormFree(&below);
+  } else if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
     if (const char* bar = std::getenv("QLM_TEST_MENU")) form->menuTag = CodeOf(bar);
     const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);
     std::printf("result %s\n", CodeText(result).c_str());

@@ -4,6 +4,7 @@
 
 #include "gui/controls/control.h"
 #include "gui/controls/field.h"
+#include "gui/dialogs/colorpicker.h"
 #include "gui/form/formload.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
@@ -227,6 +228,7 @@ void Behave(Form* form, FormControl* control) {
     case FCC("PsTx"): CTL_Command(nullptr, 3); return;
     case FCC("SlTx"): CTL_Command(nullptr, 4); return;
     case FCC("UnTx"): CTL_Command(nullptr, 5); return;
+    case FCC("CPck"): GUI_PickColorInto(CTL_Find(form, target)); return;
     case FCC("KDwn"): {
       const uint32_t key = target != 0 ? target : (control->texts.empty() ? 0 : uint8_t(control->texts[0][0]));
       if (key != 0) INPUT_Push(key, key, 0, 0);
@@ -234,8 +236,7 @@ void Behave(Form* form, FormControl* control) {
     }
     default: break;
   }
-  // The pickers (TPck, DPck, CPck) open from the dialogs' module; HpTx and
-  // Keyb have no effect here.
+  // HpTx and Keyb have no effect here.
   if (control->behaviour != 0) return;
   const bool button = control->kind == FCC("BUTN") || control->kind == FCC("BTNS");
   if (button && (form->options & (FORM_OPTION_MODAL | FORM_OPTION_ALERT))) {
