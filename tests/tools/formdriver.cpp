@@ -11,7 +11,10 @@
 // QLM_TEST_KIND ALRT shows an alert, QLM_TEST_BELOW names a form drawn
 // below it (a form alone on the screen is drawn as the program's first,
 // without a title bar), QLM_TEST_TEXT_SIZE sets the text size and
-// QLM_TEST_FACE blue the light blue faces.
+// QLM_TEST_FACE blue the light blue faces. QLM_TEST_PICKER date runs the
+// date picker instead of a form, on QLM_TEST_DATE (M/D/Y, 1/1/2000 without
+// it) under QLM_TEST_TITLE, and prints "date picked M/D/Y" or "date kept
+// M/D/Y".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "graphics/text.h"
 #include "gui/controls/control.h"
 #include "gui/dialogs/alert.h"
+#include "gui/dialogs/datepicker.h"
 #include "gui/dialogs/formchain.h"
 #include "gui/dialogs/progress.h"
 #include "gui/dialogs/tip.h"
@@ -128,6 +132,13 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
   return event == GUI_EVENT_CONTROL && RaiseFromButton(FourCharCode(args[0])) ? 1 : 0;
 }
 
+void RunDatePicker() {
+  int16_t month = 1, day = 1, year = 2000;
+  if (const char* date = std::getenv("QLM_TEST_DATE")) std::sscanf(date, "%hd/%hd/%hd", &month, &day, &year);
+  const int32_t answer = GUI_DialogDate(&month, &day, &year, std::getenv("QLM_TEST_TITLE"));
+  std::printf("date %s %d/%d/%d\n", answer == 0 ? "picked" : "kept", month, day, year);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +162,11 @@ int main(int argc, char** argv) {
   const char* belowName = std::getenv("QLM_TEST_BELOW");
   if (belowName && *belowName && GUI_FormLoad(&below, CodeOf(belowName), 0) == ERR_NONE) FORM_Draw(below, true);
   Form* form = nullptr;
-  if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
+  const char* picker = std::getenv("QLM_TEST_PICKER");
+  if (picker && std::strcmp(picker, "date") == 0) {
+    RunDatePicker();
+    GUI_FormFree(&below);
+  } else if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
     const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);
     std::printf("result %s\n", CodeText(result).c_str());
     GUI_FormFree(&form);
