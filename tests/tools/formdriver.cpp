@@ -15,6 +15,9 @@
 // menu bar the form carries instead of its own. The library's colour picker
 // (form 10001) opens as the program opens it, on QLM_TEST_COLOR (six
 // hexadecimal digits, orange without it), and prints its answer and colour.
+// QLM_TEST_PICKER date runs the date picker instead of a form, on
+// QLM_TEST_DATE (M/D/Y, 1/1/2000 without it) under QLM_TEST_TITLE, and
+// prints "date picked M/D/Y" or "date kept M/D/Y".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +29,7 @@
 #include "gui/controls/control.h"
 #include "gui/dialogs/alert.h"
 #include "gui/dialogs/colorpicker.h"
+#include "gui/dialogs/datepicker.h"
 #include "gui/dialogs/formchain.h"
 #include "gui/dialogs/progress.h"
 #include "gui/dialogs/tip.h"
@@ -141,6 +145,13 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
   return event == GUI_EVENT_CONTROL && RaiseFromButton(FourCharCode(args[0])) ? 1 : 0;
 }
 
+void RunDatePicker() {
+  int16_t month = 1, day = 1, year = 2000;
+  if (const char* date = std::getenv("QLM_TEST_DATE")) std::sscanf(date, "%hd/%hd/%hd", &month, &day, &year);
+  const int32_t answer = GUI_DialogDate(&month, &day, &year, std::getenv("QLM_TEST_TITLE"));
+  std::printf("date %s %d/%d/%d\n", answer == 0 ? "picked" : "kept", month, day, year);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,7 +175,11 @@ int main(int argc, char** argv) {
   const char* belowName = std::getenv("QLM_TEST_BELOW");
   if (belowName && *belowName && GUI_FormLoad(&below, CodeOf(belowName), 0) == ERR_NONE) FORM_Draw(below, true);
   Form* form = nullptr;
-  if (CodeOf(name ? name : "tMai") == kColorPicker) {
+  const char* picker = std::getenv("QLM_TEST_PICKER");
+  if (picker && std::strcmp(picker, "date") == 0) {
+    RunDatePicker();
+    GUI_FormFree(&below);
+  } else if (CodeOf(name ? name : "tMai") == kColorPicker) {
     RunColorPicker();
     GUI_FormFree(&below);
   } else if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {

@@ -5,6 +5,7 @@
 #include "gui/controls/control.h"
 #include "gui/controls/field.h"
 #include "gui/dialogs/colorpicker.h"
+#include "gui/dialogs/datepicker.h"
 #include "gui/form/formload.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
@@ -229,6 +230,7 @@ void Behave(Form* form, FormControl* control) {
     case FCC("SlTx"): CTL_Command(nullptr, 4); return;
     case FCC("UnTx"): CTL_Command(nullptr, 5); return;
     case FCC("CPck"): GUI_PickColorInto(CTL_Find(form, target)); return;
+    case FCC("DPck"): GUI_PickDateInto(CTL_Find(form, target)); return;
     case FCC("KDwn"): {
       const uint32_t key = target != 0 ? target : (control->texts.empty() ? 0 : uint8_t(control->texts[0][0]));
       if (key != 0) INPUT_Push(key, key, 0, 0);
