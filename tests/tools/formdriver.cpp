@@ -11,7 +11,9 @@
 // QLM_TEST_KIND ALRT shows an alert, QLM_TEST_BELOW names a form drawn
 // below it (a form alone on the screen is drawn as the program's first,
 // without a title bar), QLM_TEST_TEXT_SIZE sets the text size and
-// QLM_TEST_FACE blue the light blue faces.
+// QLM_TEST_FACE blue the light blue faces. QLM_TEST_PICKER "time HH:MM"
+// runs the library's time picker on that time instead of a form and prints
+// "time ANSWER HH:MM".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "gui/dialogs/alert.h"
 #include "gui/dialogs/formchain.h"
 #include "gui/dialogs/progress.h"
+#include "gui/dialogs/timepicker.h"
 #include "gui/dialogs/tip.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
@@ -128,6 +131,16 @@ int32_t Handler(FourCharCode name, Form*, uintptr_t, uint32_t*, int32_t event, c
   return event == GUI_EVENT_CONTROL && RaiseFromButton(FourCharCode(args[0])) ? 1 : 0;
 }
 
+// QLM_TEST_PICKER's picker; false when it names none.
+bool RunPicker(const char* picker) {
+  int hour = 0, minute = 0;
+  if (!picker || std::sscanf(picker, "time %d:%d", &hour, &minute) != 2) return false;
+  int16_t h = int16_t(hour), m = int16_t(minute);
+  const int32_t answer = GUI_DialogTime(&h, &m, nullptr);
+  std::printf("time %d %02d:%02d\n", answer, h, m);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +164,9 @@ int main(int argc, char** argv) {
   const char* belowName = std::getenv("QLM_TEST_BELOW");
   if (belowName && *belowName && GUI_FormLoad(&below, CodeOf(belowName), 0) == ERR_NONE) FORM_Draw(below, true);
   Form* form = nullptr;
-  if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
+  if (RunPicker(std::getenv("QLM_TEST_PICKER"))) {
+    GUI_FormFree(&below);
+  } else if (GUI_FormLoad(&form, CodeOf(name ? name : "tMai"), options) == ERR_NONE) {
     const uint32_t result = GUI_FormRun(form, GUI_RUN_HANDLER, Handler);
     std::printf("result %s\n", CodeText(result).c_str());
     GUI_FormFree(&form);
