@@ -273,12 +273,6 @@ int32_t Key(Form* form, TimeSecs* value, uint32_t key, bool twelveHour, uint32_t
   return 1;
 }
 
-// A tap on a digit field focuses it; its digit is then selected.
-void PenUp(Form* form) {
-  const TimePickField at = Focused(form);
-  if (form->focused >= 0 && IsDigitField(at)) FocusOn(form, at);
-}
-
 // The form of the library's picker for the system clock, with the title.
 Form* LoadLibraryPicker(const char* title) {
   Form* form = nullptr;
@@ -306,7 +300,6 @@ int32_t TimePickerHandler(FourCharCode name, Form* form, uintptr_t value, uint32
     case GUI_EVENT_OPEN: Open(form, ValueOf(value), twelveHour); return 1;
     case GUI_EVENT_CONTROL: return argCount > 0 ? Control(form, ValueOf(value), FourCharCode(args[0]), twelveHour) : 0;
     case GUI_EVENT_KEY: return argCount > 0 ? Key(form, ValueOf(value), uint32_t(args[0]), twelveHour, result) : 0;
-    case GUI_EVENT_PEN_UP: PenUp(form); return 0;
     default: return 0;
   }
 }
@@ -321,9 +314,7 @@ int32_t GUI_DialogTime(int16_t* hour, int16_t* minute, const char* title) {
 
 void GUI_PickTimeInto(FormControl* box) {
   if (!box) return;
-  const intptr_t shown = CTL_Command(box, 21);
-  if (shown < 0) return;
-  TimeSecs value = TimeSecs(shown);
+  TimeSecs value = TimeSecs(CTL_Command(box, 21));
   if (!RunPicker(LoadLibraryPicker(nullptr), &value)) return;
   CTL_Command(box, 20, intptr_t(value));
   CTL_Draw(box);

@@ -87,5 +87,5 @@ int32_t GUI_DialogTime(int16_t* hour, int16_t* minute, const char* title);
 // A string box's time picker: the library's picker (as GUI_DialogTime
 // chooses it) on the box's time (CTL_Command 21); after OK the box keeps
 // its date and shows the new time (CTL_Command 20) and is redrawn. Nothing
-// for a null box, for a control that holds no time, or after Cancel.
+// for a null box, or after Cancel.
 void GUI_PickTimeInto(FormControl* box);
