@@ -293,12 +293,24 @@ TEST_F(TimePickerFormTest, StepButtonsStepTheirDigitAndTakeTheFocus) {
   EXPECT_EQ(Value(), "14 00:00:00");
 }
 
-TEST_F(TimePickerFormTest, ATappedDigitTakesTheNextKey) {
+// The selected characters of a field.
+int32_t SelectedLength(FormControl* field) {
+  int32_t start = 0, end = 0;
+  CTL_Command(field, 11, reinterpret_cast<intptr_t>(&start), reinterpret_cast<intptr_t>(&end));
+  return end - start;
+}
+
+TEST_F(TimePickerFormTest, ATappedDigitTakesTheNextKeyAndOnlyItShowsSelected) {
   Open(FCC("Ti24"), At(9, 15));
+  EXPECT_EQ(SelectedLength(CTL_Find(form_, FCC("Hou1"))), 1);
   Tap(FCC("Min1"));
   EXPECT_EQ(FocusedField(), FCC("Min1"));
+  EXPECT_EQ(SelectedLength(CTL_Find(form_, FCC("Min1"))), 1);
+  EXPECT_EQ(SelectedLength(CTL_Find(form_, FCC("Hou1"))), 0) << "a field keeps its selection drawn after the focus";
   Keys("4");
   EXPECT_EQ(Shown(), "0945");
+  EXPECT_EQ(SelectedLength(CTL_Find(form_, FCC("Min1"))), 0);
+  EXPECT_EQ(SelectedLength(CTL_Find(form_, FCC("Min2"))), 1);
 }
 
 TEST_F(TimePickerFormTest, ZeroAllZeroesTheDuration) {

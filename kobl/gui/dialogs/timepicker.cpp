@@ -163,9 +163,13 @@ void Show(Form* form, const TimePickDigits& digits, bool twelveHour) {
 }
 
 // The keyboard's selection and, on a digit field, the focus with its digit
-// selected, so that the digit the next key replaces stands out.
+// selected, so that the digit the next key replaces stands out; a field
+// keeps its selection drawn when it loses the focus, so the others' go.
 void FocusOn(Form* form, TimePickField field) {
   const FourCharCode tag = TagOf(field);
+  for (FourCharCode digit : kDigitTags) {
+    if (digit != tag) CTL_Command(CTL_Find(form, digit), 12, 0, 0);
+  }
   GUI_FormSetFocus(form, 1, tag);
   GUI_FormSetFocus(form, 0, tag);
   if (IsDigitField(field)) CTL_SetValue(CTL_Find(form, tag), 3);
@@ -273,6 +277,13 @@ int32_t Key(Form* form, TimeSecs* value, uint32_t key, bool twelveHour, uint32_t
   return 1;
 }
 
+// A tapped digit field took the focus and selected its digit; the digit
+// that had the focus lets its selection go.
+void PenUp(Form* form) {
+  const TimePickField at = Focused(form);
+  if (form->focused >= 0 && form->focused == form->selected && IsDigitField(at)) FocusOn(form, at);
+}
+
 // The form of the library's picker for the system clock, with the title.
 Form* LoadLibraryPicker(const char* title) {
   Form* form = nullptr;
@@ -300,6 +311,7 @@ int32_t TimePickerHandler(FourCharCode name, Form* form, uintptr_t value, uint32
     case GUI_EVENT_OPEN: Open(form, ValueOf(value), twelveHour); return 1;
     case GUI_EVENT_CONTROL: return argCount > 0 ? Control(form, ValueOf(value), FourCharCode(args[0]), twelveHour) : 0;
     case GUI_EVENT_KEY: return argCount > 0 ? Key(form, ValueOf(value), uint32_t(args[0]), twelveHour, result) : 0;
+    case GUI_EVENT_PEN_UP: PenUp(form); return 0;
     default: return 0;
   }
 }
