@@ -51,8 +51,8 @@ struct TimePickDigits {
 // on a 12-hour picker the hour modulo 12, 0 shown as 12, PM from 12:00.
 TimePickDigits GUI_TimePickSplit(int16_t hour, int16_t minute, bool twelveHour);
 // The hour (0..23) and minute the digits show; on a 12-hour picker 12
-// counts as 0 and PM adds 12. Digits outside their field's range are
-// clamped, so the result is always a time of day.
+// counts as 0 and PM adds 12. An hour or minute past the day (digits no
+// rule lets through, such as 99) is clamped into it.
 void GUI_TimePickJoin(const TimePickDigits& digits, bool twelveHour, int16_t* hour, int16_t* minute);
 // A digit (0..9) typed into a field (any field but a digit field counts as
 // the first hour digit): stores it with the corrections that keep the hour
@@ -78,10 +78,10 @@ int32_t TimePickerHandler(FourCharCode name, Form* form, uintptr_t value, uint32
 
 // Runs the library's picker (form 10003 on a 24-hour system clock,
 // SYS_Info(SYS_INFO_24_HOUR), else 10002) on 1 January 2000 at hour:minute
-// (null or out of range: clamped into 0..23 and 0..59), with title, when
-// given and not empty, replacing the form's. 0 after OK, with hour and
-// minute (where not null) set; -1 after Cancel, or when the form cannot be
-// loaded, with both left as they were.
+// (a null one counts as 0, others are clamped into 0..23 and 0..59), with
+// title, when given and not empty, replacing the form's. 0 after OK, with
+// hour and minute (where not null) set; -1 after Cancel, or when the form
+// cannot be loaded, with both left as they were.
 int32_t GUI_DialogTime(int16_t* hour, int16_t* minute, const char* title);
 
 // A string box's time picker: the library's picker (as GUI_DialogTime
