@@ -15,9 +15,10 @@
 // menu bar the form carries instead of its own. The library's colour picker
 // (form 10001) opens as the program opens it, on QLM_TEST_COLOR (six
 // hexadecimal digits, orange without it), and prints its answer and colour.
-// QLM_TEST_PICKER date runs the date picker instead of a form, on
-// QLM_TEST_DATE (M/D/Y, 1/1/2000 without it) under QLM_TEST_TITLE, and
-// prints "date picked M/D/Y" or "date kept M/D/Y".
+// QLM_TEST_PICKER runs a picker instead of a form: "date" the date picker
+// on QLM_TEST_DATE (M/D/Y, 1/1/2000 without it) under QLM_TEST_TITLE,
+// printing "date picked M/D/Y" or "date kept M/D/Y"; "time HH:MM" the
+// library's time picker on that time, printing "time ANSWER HH:MM".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "gui/dialogs/datepicker.h"
 #include "gui/dialogs/formchain.h"
 #include "gui/dialogs/progress.h"
+#include "gui/dialogs/timepicker.h"
 #include "gui/dialogs/tip.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
@@ -152,6 +154,25 @@ void RunDatePicker() {
   std::printf("date %s %d/%d/%d\n", answer == 0 ? "picked" : "kept", month, day, year);
 }
 
+void RunTimePicker(int hour, int minute) {
+  int16_t h = int16_t(hour), m = int16_t(minute);
+  const int32_t answer = GUI_DialogTime(&h, &m, nullptr);
+  std::printf("time %d %02d:%02d\n", answer, h, m);
+}
+
+// QLM_TEST_PICKER's picker; false when it names none.
+bool RunPicker(const char* picker) {
+  int hour = 0, minute = 0;
+  if (!picker) return false;
+  if (std::strcmp(picker, "date") == 0) {
+    RunDatePicker();
+    return true;
+  }
+  if (std::sscanf(picker, "time %d:%d", &hour, &minute) != 2) return false;
+  RunTimePicker(hour, minute);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,9 +196,7 @@ int main(int argc, char** argv) {
   const char* belowName = std::getenv("QLM_TEST_BELOW");
   if (belowName && *belowName && GUI_FormLoad(&below, CodeOf(belowName), 0) == ERR_NONE) FORM_Draw(below, true);
   Form* form = nullptr;
-  const char* picker = std::getenv("QLM_TEST_PICKER");
-  if (picker && std::strcmp(picker, "date") == 0) {
-    RunDatePicker();
+  if (RunPicker(std::getenv("QLM_TEST_PICKER"))) {
     GUI_FormFree(&below);
   } else if (CodeOf(name ? name : "tMai") == kColorPicker) {
     RunColorPicker();

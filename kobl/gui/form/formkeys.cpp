@@ -6,6 +6,7 @@
 #include "gui/controls/field.h"
 #include "gui/dialogs/colorpicker.h"
 #include "gui/dialogs/datepicker.h"
+#include "gui/dialogs/timepicker.h"
 #include "gui/form/formload.h"
 #include "gui/form/formrun.h"
 #include "gui/form/formrun_internal.h"
@@ -231,6 +232,7 @@ void Behave(Form* form, FormControl* control) {
     case FCC("UnTx"): CTL_Command(nullptr, 5); return;
     case FCC("CPck"): GUI_PickColorInto(CTL_Find(form, target)); return;
     case FCC("DPck"): GUI_PickDateInto(CTL_Find(form, target)); return;
+    case FCC("TPck"): GUI_PickTimeInto(CTL_Find(form, target)); return;
     case FCC("KDwn"): {
       const uint32_t key = target != 0 ? target : (control->texts.empty() ? 0 : uint8_t(control->texts[0][0]));
       if (key != 0) INPUT_Push(key, key, 0, 0);
