@@ -50,7 +50,7 @@ class DatePickerTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    Start({ReadText(ResourcesFolder() / "datepicker.res"), kBoxForm}, false, KOBL_GRAPHICS | KOBL_INPUT);
+    Start({ReadText(ResourcesFolder() / "datepicker.res"), ReadText(ResourcesFolder() / "menus.res"), kBoxForm}, false, KOBL_GRAPHICS | KOBL_INPUT);
     ASSERT_TRUE(PLAT_ClockIsSettable());
     PLAT_ClockSet(PlatCalendar{2027, 1, 0, 3, 10, 0, 0, 0});  // Sunday 3 January 2027, 10:00
   }

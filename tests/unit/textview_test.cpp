@@ -17,7 +17,7 @@ class TextViewTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    Start({ReadText(ResourcesFolder() / "library_forms.res"), kTexts}, false, KOBL_GRAPHICS | KOBL_INPUT);
+    Start({ReadText(ResourcesFolder() / "library_forms.res"), ReadText(ResourcesFolder() / "menus.res"), kTexts}, false, KOBL_GRAPHICS | KOBL_INPUT);
   }
   static void Press(uint32_t character) {
     SysMessage message{};

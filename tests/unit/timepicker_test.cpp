@@ -165,7 +165,7 @@ class TimePickerFormTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    Start({ReadText(ResourcesFolder() / "timepickers.res")}, false, KOBL_GRAPHICS | KOBL_INPUT);
+    Start({ReadText(ResourcesFolder() / "timepickers.res"), ReadText(ResourcesFolder() / "menus.res")}, false, KOBL_GRAPHICS | KOBL_INPUT);
   }
   void TearDown() override {
     GUI_FormFree(&form_);
@@ -352,7 +352,7 @@ class TimePickerBoxTest : public TimePickerFormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    Start({ReadText(ResourcesFolder() / "timepickers.res"), kBoxForm}, false, KOBL_GRAPHICS | KOBL_INPUT);
+    Start({ReadText(ResourcesFolder() / "timepickers.res"), ReadText(ResourcesFolder() / "menus.res"), kBoxForm}, false, KOBL_GRAPHICS | KOBL_INPUT);
     ASSERT_EQ(GUI_FormLoad(&form_, FCC("tBox"), 0), ERR_NONE);
   }
   static constexpr char kBoxForm[] = R"(
