@@ -53,6 +53,16 @@ pick steps24 23:59 'tap @H2Up\ndump stepped24\nkey Enter\n' 24
 expect_shown stepped24 '14:59 '
 saw steps24 'time 0 14:59'
 
+# The Edit menu's paste (Control-P) types the clipboard as keys, so only digits the
+# rules allow arrive (the 9 of "1945" for the hour's units at 12 hours
+# makes the tens 0); cut (Control-X) leaves the digit where it is.
+pick paste24 06:40 'clipboard 19:45\nkey Ctrl+P\nkey Enter\n' 24
+saw paste24 'time 0 19:45'
+pick paste12 06:40 'clipboard 1945\nkey Ctrl+P\ndump pasted12\nkey Escape\n' 12
+expect_shown pasted12 '09:45 value=0'
+pick cut24 16:40 'key Ctrl+X\nkey Enter\n' 24
+saw cut24 'time 0 16:40'
+
 # Escape, after typing and stepping, leaves the time alone.
 pick escape 06:40 'type 11\ntap @M1Up\nkey Escape\n' 24
 saw escape 'time -1 06:40'

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "gui/controls/control.h"
 #include "gui/form/formrun.h"
+#include "machine/sysclipboard.h"
 #include "machine/system.h"
 #include "machine/timesecs.h"
 
@@ -277,6 +279,21 @@ int32_t Key(Form* form, TimeSecs* value, uint32_t key, bool twelveHour, uint32_t
   return 1;
 }
 
+// The Edit menu on a digit: a paste types the clipboard's first characters
+// as keys, so that only digits the rules allow reach the fields; cut and
+// undo would leave a field without its digit, and do nothing.
+int32_t MenuCommand(Form* form, TimeSecs* value, FourCharCode command, bool twelveHour, uint32_t* result) {
+  if (command == FCC("CUTT") || command == FCC("UNDO")) return 1;
+  if (command != FCC("PSTE")) return 0;
+  constexpr size_t kMostTyped = 8;
+  WideChar text[kMostTyped + 1] = {};
+  const size_t count = SYS_ClipboardGet(text, std::size(text));
+  for (size_t i = 0; i < count && *result == 0; ++i) {
+    if (text[i] < 0x80) Key(form, value, text[i], twelveHour, result);
+  }
+  return 1;
+}
+
 // A tapped digit field took the focus and selected its digit; the digit
 // that had the focus lets its selection go.
 void PenUp(Form* form) {
@@ -311,6 +328,8 @@ int32_t TimePickerHandler(FourCharCode name, Form* form, uintptr_t value, uint32
     case GUI_EVENT_OPEN: Open(form, ValueOf(value), twelveHour); return 1;
     case GUI_EVENT_CONTROL: return argCount > 0 ? Control(form, ValueOf(value), FourCharCode(args[0]), twelveHour) : 0;
     case GUI_EVENT_KEY: return argCount > 0 ? Key(form, ValueOf(value), uint32_t(args[0]), twelveHour, result) : 0;
+    case GUI_EVENT_MENU:
+      return argCount > 0 ? MenuCommand(form, ValueOf(value), FourCharCode(args[0]), twelveHour, result) : 0;
     case GUI_EVENT_PEN_UP: PenUp(form); return 0;
     default: return 0;
   }
