@@ -4,54 +4,31 @@
 // has taken them and drawn itself.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "form_fixture.h"
+#include "form_probe.h"
 #include "graphics/color.h"
 #include "graphics/pixels.h"
 #include "gui/controls/control.h"
 #include "gui/dialogs/colorpicker.h"
 #include "gui/form/formrun.h"
 #include "gui/input/input.h"
-#include "machine/listener.h"
-#include "machine/sysinput.h"
-#include "machine/system.h"
 
 namespace {
 
 constexpr uint32_t kEnter = 13, kEscape = 27, kTab = 9;
-// A library timer of the window, which the loop broadcasts as TIMR.
-constexpr uint32_t kProbeId = 0x7E57;
-constexpr uint32_t kProbeTimer = (uint32_t('T') << 24) | (uint32_t('M') << 16) | kProbeId;
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 
 FourCharCode Swatch(int index) { return FCC("Sw00") + (uint32_t(index / 10) << 8) + uint32_t(index % 10); }
 
-void Post(SysMessageKind kind, int32_t x = 0, int32_t y = 0, uint32_t key = 0) {
-  SYS_MessagePost(SysMessage{kind, false, x, y, key, 0});
-}
-void Press(uint32_t character) { Post(SYS_MSG_CHAR, 0, 0, character); }
-void PressKey(uint32_t virtualKey) { Post(SYS_MSG_KEY_DOWN, 0, 0, virtualKey); }
-
-const FormControl& Control(const Form& form, FourCharCode tag) {
-  static const FormControl none{};
-  for (const FormControl& control : form.controls) {
-    if (control.tag == tag) return control;
-  }
-  ADD_FAILURE() << "no control " << tag;
-  return none;
-}
-
-// A tap on the centre of the control, in screen pixels.
-void Tap(const Form& form, FourCharCode tag) {
-  const FormGeometry& g = Control(form, tag).geometry;
-  const int32_t x = form.geometry.value[FORM_X] + g.value[FORM_X] + g.value[FORM_W] / 2;
-  const int32_t y = form.geometry.value[FORM_Y] + g.value[FORM_Y] + g.value[FORM_H] / 2;
-  Post(SYS_MSG_PEN_DOWN, x, y);
-  Post(SYS_MSG_PEN_UP, x, y);
-}
+using formprobe::Control;
+using formprobe::Press;
+using formprobe::PressKey;
+using formprobe::Tap;
 
 // The colour of a pixel of the control, inset pixels in from its left
 // edge, half-way down.
@@ -72,11 +49,8 @@ FourCharCode SelectedTag(const Form& form) {
 
 class ColorPickerTest : public FormTest {
  protected:
-  using Check = std::function<void(const Form&)>;
-
   void TearDown() override {
-    SYS_ListenerRemove(FCC("TIMR"), Heard);
-    EXPECT_TRUE(checks_.empty()) << checks_.size() << " probes never ran";
+    probes_.reset();
     FormTest::TearDown();
   }
 
@@ -84,31 +58,14 @@ class ColorPickerTest : public FormTest {
     std::vector<std::string> sources = {ReadText(ResourcesFolder() / "colorpicker.res")};
     sources.insert(sources.end(), more.begin(), more.end());
     Start(sources, false, KOBL_GRAPHICS | KOBL_INPUT);
-    SYS_ListenerAdd(FCC("TIMR"), Heard, uintptr_t(this));
+    probes_.emplace();
   }
 
   // Runs check on the picker once it has taken what was posted before and
   // drawn itself; the check may post more, and probe again.
-  void Probe(Check check) {
-    checks_.push_back(std::move(check));
-    Post(SYS_MSG_TIMER, 0, 0, kProbeTimer);
-  }
+  void Probe(formprobe::Probes::Check check) { probes_->Probe(std::move(check)); }
 
-  static int32_t Heard(FourCharCode, uintptr_t id, uintptr_t user, uintptr_t) {
-    auto* test = reinterpret_cast<ColorPickerTest*>(user);
-    const Form* form = GUI_FormCurrent();
-    if (id != kProbeId || !form || test->checks_.empty()) return 0;
-    if (INPUT_Pending() > 0 || form->redrawPending != 0) {
-      Post(SYS_MSG_TIMER, 0, 0, kProbeTimer);
-      return 0;
-    }
-    const Check check = std::move(test->checks_.front());
-    test->checks_.pop_front();
-    check(*form);
-    return 0;
-  }
-
-  std::deque<Check> checks_;
+  std::optional<formprobe::Probes> probes_;
 };
 
 struct MarkCase {
