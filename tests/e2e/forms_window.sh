@@ -96,4 +96,39 @@ wait_for 5 said "alert aTwo answer 1" || fail "Escape did not answer the alert w
 timeout 10 tail --pid="$running" -f /dev/null || fail "the alert screen did not end"
 running=
 
+# The library's pickers, as the program runs them: the pen on a step
+# button or a day, and the keys alone. center DUMP TAG: the window point
+# of a control in a headless run's dump of the same screen.
+center() {
+  awk -v tag="$2" '/^FORM / { fx = $5; fy = $6 } $1 == tag { print fx + $3 + int($5 / 2), fy + $4 + int($6 / 2); exit }' "$1"
+}
+picker() {  # NAME SCRIPT-ACTIONS CLOCK PROGRAM ENV...: the picker in the window
+  local name=$1 actions=$2 clock=$3 shipped=$4
+  shift 4
+  printf 'wait 100\ndump %s\nkey Escape\n' "$work/$name.dump" >"$work/$name.script"
+  env QLM_TEST_PROGRAM="$shipped" "$@" "$driver" --data "$work/data" --clock "$clock" --headless "$work/$name.script" >/dev/null
+  : >"$work/out"
+  env QLM_TEST_PROGRAM="$shipped" "$@" "$driver" --data "$work/data" --clock "$clock" >"$work/out" 2>"$work/err" &
+  running=$!
+  wait_for 10 shown || fail "$name: the picker's window did not appear"
+  sleep 0.3
+  eval "$actions"
+  timeout 10 tail --pid="$running" -f /dev/null || fail "$name: the picker did not end"
+  running=
+}
+program=$1
+# The shipped forms come with the shipped name for the window.
+title=Quillometer
+picker time_pen 'read -r x y < <(center "$work/time_pen.dump" H1Up); "$xwindow" click "$title" "$x" "$y"
+  "$xwindow" key "$title" Return' 24 "$program" QLM_TEST_PICKER="time 09:30"
+said "time 0 19:30" || fail "time_pen: the step button did not step the hour"
+picker time_keys '"$xwindow" type "$title" 0745; "$xwindow" key "$title" Return' 24 "$program" QLM_TEST_PICKER="time 09:30"
+said "time 0 07:45" || fail "time_keys: the typed time was not taken"
+picker date_pen 'read -r x y < <(center "$work/date_pen.dump" DY32); "$xwindow" click "$title" "$x" "$y"' 24 "$program" \
+  QLM_TEST_PICKER=date QLM_TEST_DATE=12/30/2026
+said "date picked 12/31/2026" || fail "date_pen: the day clicked was not picked"
+picker date_keys '"$xwindow" key "$title" Right; "$xwindow" key "$title" Return' 24 "$program" \
+  QLM_TEST_PICKER=date QLM_TEST_DATE=12/30/2026
+said "date picked 12/31/2026" || fail "date_keys: the day chosen by the keys was not picked"
+
 echo "forms_window: ok"
