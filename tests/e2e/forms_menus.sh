@@ -71,4 +71,24 @@ saw drag-out 'tMai event 10 UNDO'
 run dialog 'resize 480x640\ntap @Dial\nexpect-form tDlg\ntap 240 490\nkey Up\nkey Enter\nexpect-form tDlg\nkey Escape\n'
 saw dialog 'tDlg event 10 UNDO'
 
+# The program's own bar Main over its first form: Control-Y runs Sync
+# without opening the menus; the menu key opens Tools, where "y" chooses
+# Synchronize... too; Left goes to Options, where Up and Enter choose its
+# first item; the pen on Tools' bottom row (Exit) ends the program.
+shipped() {  # NAME SCRIPT
+  QLM_TEST_PROGRAM="$1" QLM_TEST_FORM=Hold QLM_TEST_MENU=Main run "$2" "$3"
+}
+program=$1
+shipped "$program" main-ctrl 'key Ctrl+Y\nkey Escape\n'
+saw main-ctrl 'Hold event 10 Sync'
+shipped "$program" main-letter 'key Apps\ntype y\nkey Escape\n'
+saw main-letter 'Hold event 10 Sync'
+shipped "$program" main-left 'key Apps\nkey Left\nkey Up\nkey Enter\nkey Escape\n'
+saw main-left 'Hold event 10 Iden'
+# At 240 x 320 Tools' pull-down ends one pixel above the bar at y 306,
+# its bottom row (Exit) 11 pixels high.
+shipped "$program" main-pen 'resize 240x320\nkey Apps\ntap 60 300\n'
+saw main-pen 'Hold event 10 EXIT'
+saw main-pen 'result STOP'
+
 exit "$failures"
