@@ -1,7 +1,5 @@
 #include "app.h"
 
-#include <string>
-
 #include "file/resource.h"
 #include "graphics/graphics.h"
 #include "graphics/library.h"
@@ -10,15 +8,17 @@
 #include "gui/dialogs/alert.h"
 #include "gui/form/formrun.h"
 #include "gui/form/guimodule.h"
+#include "history/logdaylist.h"
+#include "history/logeditor.h"
 #include "machine/system.h"
 #include "machine/timesecs.h"
+#include "mainscreen/mainscreen.h"
 #include "prefs.h"
 #include "progressdisplay.h"
 
 namespace {
 
 constexpr uint32_t kAppModules = KOBL_DATA | KOBL_GRAPHICS | KOBL_TEXT | KOBL_FORMS | KOBL_INPUT;
-constexpr uint32_t kHoldForm = FCC("Hold");
 
 // The presenter found when the program started, put back when it stops, so
 // that a test's own presenter outlives a run of the program inside it.
@@ -38,23 +38,25 @@ void SavePreferences() {
   APP_PrefsSave();
 }
 
-// The project version of the stream's 'tver' 1 ("1.00.00").
-std::string VersionText() {
-  ResRef ref = nullptr;
-  const uint8_t* bytes = RES_Get(&ref, FCC("tver"), 1);
-  std::string version = bytes ? reinterpret_cast<const char*>(bytes) : "";
-  RES_Release(&ref);
-  return version;
+// The forms that confirm an activity change come with the entry editor;
+// until then a change with quick change off says so and is logged at once.
+LogDialogResult ChangeLoggedAtOnce(void*, FourCharCode, LogEditorState&) {
+  MAIN_NotYet("Confirming each activity change");
+  return LogDialogResult::NotShown;
 }
 
-// Until the main screen exists the program shows its name and version.
-void RunHoldForm() {
-  Form* form = nullptr;
-  if (GUI_FormLoad(&form, kHoldForm, 0) != ERR_NONE) return;
-  const std::string version = "Version " + VersionText();
-  CTL_SetText(CTL_Find(form, FCC("Vers")), 0, version.c_str());
-  GUI_FormRun(form);
-  GUI_FormFree(&form);
+// The main form in the layout the preferences name, run again in the other
+// one as long as it asks for it; before the program quits it hears so.
+void RunMainScreen() {
+  MAIN_Reset();
+  uint32_t result = 0;
+  do {
+    Form* form = nullptr;
+    if (GUI_FormLoad(&form, MAIN_FormName(), 0) != ERR_NONE) return;
+    result = GUI_FormRun(form, GUI_RUN_HANDLER, MainFormHandler, GUI_RUN_TICK, MAIN_TICK_MS);
+    if (result != MAIN_RESULT_REDO) GUI_FormEvent(form, MAIN_EVENT_EXIT, nullptr, 0);
+    GUI_FormFree(&form);
+  } while (result == MAIN_RESULT_REDO);
 }
 
 }  // namespace
@@ -92,6 +94,7 @@ int32_t AppStart() {
 
 // The record is saved while the file layer still runs.
 void AppStop() {
+  LOG_FreeRowMap();
   SavePreferences();
   RES_AlertPresenterInstall(alertPresenterBefore);
   KOBL_Stop(kAppModules);
@@ -101,7 +104,8 @@ int32_t AppMain(FourCharCode, int32_t, int32_t) {
   if (AppStart() != 0) return 0;
   {
     const AppProgressDisplays progress;
-    RunHoldForm();
+    const LogChangeDialogScope changeDialog{{ChangeLoggedAtOnce, nullptr}};
+    RunMainScreen();
   }
   AppStop();
   return 0;

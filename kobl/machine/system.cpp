@@ -88,6 +88,8 @@ const char* SYS_ProgramFile() { return PLAT_ProgramFile(); }
 
 void SYS_MessageBox(const WideChar* title, const WideChar* text) { PLAT_MessageBox(title, text); }
 
+bool SYS_OpenAddress(const char* address) { return PLAT_OpenAddress(STR_ToWideTemp(address)); }
+
 void SYS_ProgramFileSet(const char* path) { PLAT_ProgramFileSet(path); }
 
 bool SYS_DataFolderCheck() { return PLAT_DataFolderCheck(); }

@@ -25,6 +25,9 @@ bool SYS_DataFolderCheck();
 // A message box with an OK button; without a window, the text goes to
 // standard error.
 void SYS_MessageBox(const WideChar* title, const WideChar* text);
+// Opens the web address (8-bit text) in the desktop's browser; false when
+// there is none to open it in, or it is no http or https address.
+bool SYS_OpenAddress(const char* address);
 
 enum : int16_t {
   SYS_INFO_PLATFORM = 0,

@@ -103,6 +103,10 @@ int PLAT_BatteryPercent();                          // 100 without a battery
 // A message box with an OK button; without a window, the text goes to
 // standard error.
 void PLAT_MessageBox(const PlatChar* title, const PlatChar* text);
+// Opens an http or https address in the desktop's web browser. False
+// without a desktop (and always on a headless run), for anything but a web
+// address, or when no opener could show it.
+bool PLAT_OpenAddress(const PlatChar* address);
 
 // ---------------------------------------------------------------------------
 // Single instance

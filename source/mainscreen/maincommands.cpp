@@ -1,0 +1,132 @@
+// The main screen's menu commands and keys.
+#include <algorithm>
+
+#include "file/alert.h"
+#include "file/fileio.h"
+#include "file/resource.h"
+#include "graphics/graphics.h"
+#include "gui/dialogs/textview.h"
+#include "gui/form/formrun.h"
+#include "gui/input/input.h"
+#include "history/log.h"
+#include "history/logbackup.h"
+#include "image/background.h"
+#include "machine/strformat.h"
+#include "machine/system.h"
+#include "mainscreen/mainscreen.h"
+#include "mainscreen/mainstate.h"
+#include "prefforms.h"
+#include "prefs.h"
+
+namespace {
+
+constexpr VolumeIndex kDataVolume = 0;
+constexpr char kDataFolder[] = "!";
+constexpr char kPictureFile[] = "quillome_bg.bmp";
+constexpr char kPictureBase[] = "quillome_bg";
+constexpr int16_t kPictureDepthMost = 16;
+constexpr int16_t kScreenDepth = 16;
+
+void ToggleLayout(const Form* form, uint32_t* result) {
+  APP_Prefs().mainFormName = form->name == MAIN_FORM ? MAIN_FORM_FULL : MAIN_FORM;
+  *result = MAIN_RESULT_REDO;
+}
+
+void CopySelected() {
+  if (MAIN_ColumnAccounts() == 0) {
+    RES_Alert(FCC("aNun"));
+    return;
+  }
+  FileRef* log = nullptr;
+  const bool entries = LOG_Open(&log) == 0 && DB_NumRecords(log) > 0;
+  LOG_Close(&log);
+  if (!entries) RES_Alert(FCC("hNun"));
+  else MAIN_NotYet("Copying a log entry");
+}
+
+// The version check opens its address in the desktop's web browser.
+void CheckVersion() {
+  char address[200] = "";
+  RES_GetString(address, sizeof address, FCC("vmID"));
+  if (address[0] == '\0' || !SYS_OpenAddress(address)) RES_Alert(FCC("vmER"));
+}
+
+void FreeDownloads() {
+  if (INPUT_Modifiers() & INPUT_MOD_PAGE_UP) CheckVersion();
+  else GUI_ShowText(FCC("Free"), nullptr);
+}
+
+// The preferences of one form, then the list and totals they may change.
+void Preferences(Form* form, FourCharCode which) {
+  APP_PreferencesRun(which);
+  MAIN_FillDay(form);
+}
+
+// "quillome_bg_WxHxD.dat", the prepared picture of the screen.
+void PreparedName(char* out, uint16_t size, int16_t depth) {
+  STR_Format(out, size, "%s_%hdx%hdx%hd.dat", kPictureBase, GFX_ScreenWidth(), GFX_ScreenHeight(), depth);
+}
+
+// The picture file of the data folder becomes the screen's background; a
+// prepared one is replaced only when the user says so.
+void PrepareBackground(Form* form) {
+  if (!FILE_Exists(kDataVolume, kDataFolder, kPictureFile)) {
+    RES_Alert(FCC("xBgN"));
+    return;
+  }
+  const int16_t depth = std::min(kScreenDepth, kPictureDepthMost);
+  char prepared[64] = "";
+  PreparedName(prepared, sizeof prepared, depth);
+  if (FILE_Exists(kDataVolume, kDataFolder, prepared) && RES_Alert(FCC("xBgR")) != 0) return;
+  const ErrCode error =
+      GFX_ImportBackground(kDataVolume, kDataFolder, kPictureFile, kDataVolume, kDataFolder, kPictureBase, depth);
+  if (error != ERR_NONE) {
+    RES_Alert(FCC("xBgE"));
+    return;
+  }
+  GUI_FormRedraw(form, true);
+}
+
+}  // namespace
+
+int32_t MAIN_MenuCommand(Form* form, FourCharCode command, uint32_t* result) {
+  switch (command) {
+    case FCC("Purg"): MAIN_NotYet("Purging old log entries"); return 1;
+    case FCC("Strt"):
+      LOG_RestartLast();
+      MAIN_LogChanged(form);
+      return 1;
+    case FCC("Clon"): CopySelected(); return 1;
+    case FCC("Togl"): ToggleLayout(form, result); return 1;
+    case FCC("Save"): LOG_SaveBackups(); return 1;
+    case FCC("Undo"):
+      LOG_RestoreBackups();
+      MAIN_Rebuild(form);
+      return 1;
+    case FCC("Sync"): MAIN_NotYet("The Synchronize dialog"); return 1;
+    case FCC("ASyn"): MAIN_NotYet("The automatic sync preferences"); return 1;
+    case FCC("Iden"):
+      APP_PreferencesRun(FCC("Iden"));
+      MAIN_Rebuild(form);
+      return 1;
+    case FCC("IPrf"):
+    case FCC("Pref"):
+    case FCC("DPrf"): Preferences(form, command); return 1;
+    case FCC("ECat"):
+      APP_CategoriesEdit();
+      MAIN_FillAccounts(form);
+      return 1;
+    case FCC("Help"):
+    case FCC("Abou"): GUI_ShowText(command, nullptr); return 1;
+    case FCC("FrDL"): FreeDownloads(); return 1;
+    case FCC("Vers"): CheckVersion(); return 1;
+    case FCC("Silk"): RES_Alert(FCC("!Slk")); return 1;
+    default: return 0;
+  }
+}
+
+int32_t MAIN_Key(Form* form, uint32_t key) {
+  if (key != GUI_KEY_PAGE_UP) return 0;
+  PrepareBackground(form);
+  return 1;
+}
