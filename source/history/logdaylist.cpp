@@ -87,20 +87,38 @@ Layout LayoutOf(const FormControl& list, bool ranges) {
   return layout;
 }
 
-// Account names by ID, each looked up once per list.
+// Account names by ID, read in one pass over the account database when
+// the first name is wanted: a day names many accounts, and a lookup by ID
+// alone would scan the database for each. The first account with an ID
+// names it, as ACCT_IndexOfId finds it.
 class Names {
  public:
   const std::string& Of(uint32_t accountId) {
+    if (!loaded_) Load();
     const auto known = names_.find(accountId);
-    if (known != names_.end()) return known->second;
-    char name[ACCT_NAME_SIZE] = {};
-    const int32_t index = ACCT_IndexOfId(accountId);
-    if (index >= 0) ACCT_Read(index, nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    return names_.emplace(accountId, name).first->second;
+    return known != names_.end() ? known->second : none_;
   }
 
  private:
+  void Load() {
+    loaded_ = true;
+    FileRef* file = nullptr;
+    if (ACCT_Open(&file) != 0) return;
+    const uint16_t count = DB_NumRecords(file);
+    for (uint16_t index = 0; index < count; ++index) {
+      uint8_t bytes[ACCT_FIXED_SIZE] = {};
+      const int32_t length = std::min(DB_RecordSize(file, index), ACCT_FIXED_SIZE);
+      if (length < 0 || (length > 0 && DB_ReadRecord(file, index, 0, length, bytes) != ERR_NONE)) continue;
+      AccountRecord fixed;
+      ACCT_UnpackFixed(&fixed, bytes, length);
+      names_.emplace(fixed.accountId, fixed.accountName);
+    }
+    FILE_Close(&file);
+  }
+
+  bool loaded_ = false;
   std::map<uint32_t, std::string> names_;
+  const std::string none_;
 };
 
 std::string ExpensePart(const DecimalNumber& expense, bool wide) {
