@@ -30,9 +30,9 @@ int32_t LIST_TextWidth(const FormControl& list, std::string_view text);
 int32_t LIST_RowTextWidth(const FormControl& list, int32_t rows);
 
 // Replaces every row at once and redraws once (in the control's own form
-// when form is null). The selection stays on its row while there is one,
-// else moves to the last row (-1 without rows); the top row and the checks
-// follow the new count. Works on any control that holds rows.
+// when form is null). A selection past the new rows moves to the last row
+// (-1 without rows); the top row and the checks follow the new count.
+// Works on any control that holds rows.
 void LIST_SetRows(Form* form, FormControl* list, std::vector<std::string> rows);
 
 // The top row clamped to 0..rows - page; redrawn when it changed. Whether
