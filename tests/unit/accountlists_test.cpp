@@ -9,7 +9,11 @@
 
 #include "accountlists.h"
 #include "form_fixture.h"
+#include "graphics/color.h"
+#include "graphics/pixels.h"
+#include "graphics/surface.h"
 #include "gui/controls/control.h"
+#include "gui/controls/list.h"
 #include "gui/form/formrun.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
@@ -141,6 +145,27 @@ TEST_F(AccountNamesTest, PassingAccountsFillTheRowsFromTheFirstRow) {
     EXPECT_EQ(Rows(list), c.rows);
   }
   ACCT_FillList(nullptr, -1, 0, false);
+}
+
+TEST_F(AccountNamesTest, AShownListIsDrawnAnew) {
+  Form* form = OtherForm();
+  FormControl* list = CTL_Find(form, FCC("Acct"));
+  const FormRect r = CTL_GetRect(list);
+  ASSERT_GT(r.w, 0);
+  ASSERT_EQ(SURF_New(&form->surface, int16_t(r.x + r.w + 2), int16_t(r.y + r.h + 2), 16, 0, false, 0), ERR_NONE);
+  const auto inked = [&] {
+    int32_t count = 0;
+    for (int32_t y = r.y; y < r.y + std::min(r.h, LIST_RowHeight(*list)); ++y) {
+      for (int32_t x = r.x; x < r.x + r.w; ++x) count += SURF_PixelGet(form->surface, x, y) == GFX_ColorToPixel(0, 16);
+    }
+    return count;
+  };
+  list->texts.clear();
+  CTL_Draw(list);
+  EXPECT_EQ(inked(), 0);
+  ACCT_FillList(list, -1, 0, false);
+  EXPECT_GT(inked(), 0) << "the first name is drawn";
+  SURF_Free(&form->surface);
 }
 
 TEST_F(AccountNamesTest, ADatabaseThatCannotOpenClearsEveryRow) {
