@@ -16,9 +16,11 @@
 // where it would reach it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "gui/form/form.h"
+#include "history/log.h"
 #include "machine/types.h"
 
 constexpr int32_t LOG_DAY_LIST_WIDE = 300;       // wider lists show notes and amounts
