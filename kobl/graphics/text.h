@@ -48,6 +48,10 @@ enum : uint32_t {
   TXT_FLAG_BREAK_AT_TAB = 0x800,    // a line that does not fit is cut at its last tab
   TXT_FLAG_CENTER_LOW = 0x4000,     // each line centred on x: starts at x - (width - 1) / 2
   TXT_FLAG_INLINE_BITMAP = 0x80000, // a leading "<bm=NAME>" draws that bitmap
+  // TXT_SYM_CHANGE, TXT_SYM_START and TXT_SYM_STOP anywhere in the text draw
+  // as the symbol style's glyphs on the text's baseline and advance by
+  // them, instead of marking a paragraph's indent.
+  TXT_FLAG_LOG_MARKERS = 0x100000,
 };
 
 // Tags of a tag list beyond those of DC_Set.

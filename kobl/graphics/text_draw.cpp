@@ -74,14 +74,24 @@ std::string_view TextOf(const char* text, int32_t length) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The indent marks are the characters of the log's markers.
+bool IsLogMarker(char c) { return uint8_t(c) >= kFirstIndentMark && uint8_t(c) <= kLastIndentMark; }
+
+// The symbol style whose glyphs the log markers borrow.
+constexpr uint32_t kMarkerStyle = 3;
+
 // Pen movement in one style.
 class Pen {
  public:
   explicit Pen(const DrawContext& context)
-      : style_(context.font), font_(TXT_StyleFont(context.font)), tab_(context.tabSpacing) {}
+      : style_(context.font),
+        font_(TXT_StyleFont(context.font)),
+        markerFont_((context.flags & TXT_FLAG_LOG_MARKERS) ? TXT_StyleFont(kMarkerStyle) : nullptr),
+        tab_(context.tabSpacing) {}
 
   // The character's glyph; false for a character without one.
   bool Glyph(char c, SysGlyph* glyph) const {
+    if (markerFont_ && IsLogMarker(c)) return SYS_FontGlyph(markerFont_, TXT_CodePoint(kMarkerStyle, uint8_t(c)), glyph);
     const uint32_t codePoint = TXT_CodePoint(style_, uint8_t(c));
     return codePoint && SYS_FontGlyph(font_, codePoint, glyph);
   }
@@ -115,6 +125,7 @@ class Pen {
 
   uint32_t style_;
   SysFont* font_;
+  SysFont* markerFont_;  // none unless the markers draw
   int32_t tab_;
 };
 
@@ -221,8 +232,8 @@ class Layout {
   }
 
   void AddParagraph(std::string_view text, Line line) {
-    const bool indented = !TXT_IsSymbolStyle(context_.font) && !text.empty() &&
-                          uint8_t(text[0]) >= kFirstIndentMark && uint8_t(text[0]) <= kLastIndentMark;
+    const bool indented = !TXT_IsSymbolStyle(context_.font) && !(context_.flags & TXT_FLAG_LOG_MARKERS) &&
+                          !text.empty() && IsLogMarker(text[0]);
     if (indented) {
       text.remove_prefix(1);
       line.start += lineHeight_ / 2;

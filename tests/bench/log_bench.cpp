@@ -2,7 +2,7 @@
 // 16-bit), a change every ten minutes from 08:00 to 18:00 on every day for
 // three years, 200 accounts. Targets: a tap (an activity change with quick
 // change) under 5 ms, the totals of a day under 2 ms, the interval walk over
-// a month under 5 ms.
+// a month under 5 ms, the main screen's day list of a full day under 5 ms.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -13,7 +13,10 @@
 #include "bench_env.h"
 #include "file/dbase.h"
 #include "file/fileio.h"
+#include "graphics/library.h"
+#include "gui/form/form.h"
 #include "history/log.h"
+#include "history/logdaylist.h"
 #include "machine/timesecs.h"
 #include "plat/platform.h"
 #include "prefs.h"
@@ -163,5 +166,23 @@ void BM_LogIntervalsOfAMonth(benchmark::State& state) {
   state.counters["intervals"] = double(intervals);
 }
 BENCHMARK(BM_LogIntervalsOfAMonth)->Unit(benchmark::kMillisecond);
+
+// A working day of 61 records in the middle of the log, on the full-width
+// list with its ranges, notes and names.
+void BM_LogDayList(benchmark::State& state) {
+  if (!Ready(state) || KOBL_Start(KOBL_TEXT) != ERR_NONE) return;
+  Form form{};
+  form.name = FCC("Full");
+  FormControl list{};
+  list.kind = FCC("LIST");
+  list.owner = &form;
+  list.geometry.value = {0, 0, 460, 400};
+  const TimeSecs day = TIME_Join(5, 15, 2024, 12, 0, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(LOG_DayList(&list, day, "", true));
+  state.counters["rows"] = double(list.texts.size());
+  LOG_FreeRowMap();
+  KOBL_Stop(KOBL_TEXT);
+}
+BENCHMARK(BM_LogDayList)->Unit(benchmark::kMillisecond);
 
 }  // namespace

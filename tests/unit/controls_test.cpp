@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "graphics/pixels.h"
 #include "graphics/rects.h"
 #include "graphics/surface.h"
+#include "graphics/text.h"
 #include "gui/controls/control.h"
 #include "gui/controls/list.h"
 #include "gui/form/formrun.h"
@@ -72,6 +74,12 @@ class ControlsTest : public FormTest {
 
   uint32_t Pixel(int32_t x, int32_t y) const { return SURF_PixelGet(form_->surface, x, y); }
   static uint32_t Color(uint32_t rgb) { return GFX_ColorToPixel(rgb, 16); }
+  // Tabs and the log's markers spelt out, for messages.
+  static std::string Plain(const std::string& text) {
+    std::string plain;
+    for (const char c : text) plain += c == '\t' ? std::string("<tab>") : uint8_t(c) < 0x20 ? std::string("<mark>") : std::string(1, c);
+    return plain;
+  }
 
   void Paint(uint32_t rgb) {
     GFX_FillRect(form_->surface, nullptr, 0, 0, int16_t(form_->geometry.value[FORM_W]),
@@ -444,6 +452,63 @@ TEST_F(ControlsTest, CommandOperations) {
   EXPECT_EQ(CTL_Command(box, 8), -1) << "list operations need a list";
   EXPECT_EQ(CTL_Command(nullptr, 8), -1);
   EXPECT_EQ(CTL_Command(nullptr, 1), -1) << "no form runs, so no field is focused";
+}
+
+// Rows line up by tab stops one digit apart, and the log's markers draw as
+// symbols of their own wherever they stand.
+TEST_F(ControlsTest, ListRowsTabByDigitsAndDrawTheLogMarkers) {
+  FormControl* list = Get("List");
+  const int32_t tab = LIST_TabWidth(*list);
+  EXPECT_EQ(tab, TXT_TextWidth(nullptr, "0", 1, DC_TAG_FONT, list->font));
+  const struct {
+    const char* text;
+    int32_t width;
+  } widths[] = {{"\t", tab}, {"\t\t", 2 * tab}, {"00\t", 3 * tab}, {"0\t1", 3 * tab}, {"", 0}};
+  for (const auto& c : widths) EXPECT_EQ(LIST_TextWidth(*list, c.text), c.width) << Plain(c.text);
+
+  const std::string markers[] = {"\x11", "\x12", "\x13"};
+  for (const std::string& marker : markers) {
+    const int32_t width = LIST_TextWidth(*list, marker);
+    EXPECT_GT(width, 0) << "the marker takes room";
+    EXPECT_EQ(LIST_TextWidth(*list, marker + "ab"), width + LIST_TextWidth(*list, "ab")) << "and indents nothing";
+  }
+
+  LIST_SetRows(form_, list, {"\x11", "\x12", "\x13", ""});
+  const FormRect r = CTL_GetRect(list);
+  const int32_t line = LIST_RowHeight(*list);
+  std::vector<std::vector<bool>> inked;
+  for (int32_t row = 0; row < 4; ++row) {
+    std::vector<bool> pixels;
+    for (int32_t y = r.y + row * line; y < r.y + (row + 1) * line; ++y) {
+      for (int32_t x = r.x; x < r.x + line; ++x) pixels.push_back(Pixel(x, y) == Color(0x000000));
+    }
+    inked.push_back(pixels);
+  }
+  for (int32_t row = 0; row < 3; ++row) {
+    EXPECT_NE(std::count(inked[size_t(row)].begin(), inked[size_t(row)].end(), true), 0) << "marker " << row;
+  }
+  EXPECT_EQ(std::count(inked[3].begin(), inked[3].end(), true), 0) << "an empty row";
+  EXPECT_NE(inked[0], inked[1]);
+  EXPECT_NE(inked[1], inked[2]);
+  EXPECT_NE(inked[0], inked[2]) << "change, start and stop differ";
+}
+
+TEST_F(ControlsTest, ListRowsAreReplacedAtOnce) {
+  FormControl* list = Get("List");
+  const int32_t page = LIST_PageRows(*list);
+  const int32_t many = CTL_GetCount(list);
+  ASSERT_GT(many, page);
+  const int32_t full = LIST_RowTextWidth(*list, page);
+  EXPECT_EQ(LIST_RowTextWidth(*list, page + 1), full - LIST_RowHeight(*list)) << "less the scroll column";
+  CTL_SetValue(list, many - 1);
+  ASSERT_GT(list->topRow, 0);
+  LIST_SetRows(form_, list, {"a", "b"});
+  EXPECT_EQ(list->texts, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(CTL_GetValue(list), 1) << "the selection moves to the last row";
+  EXPECT_EQ(list->topRow, 0);
+  LIST_SetRows(nullptr, list, {});
+  EXPECT_EQ(CTL_GetValue(list), -1);
+  LIST_SetRows(form_, nullptr, {"a"});
 }
 
 TEST_F(ControlsTest, EveryAccessorTakesNoControl) {

@@ -115,6 +115,21 @@ TEST_F(TxtTest, IndentMarkIndentsHalfALineAndIsNotDrawn) {
   EXPECT_EQ(Width("a\x11"), Width("a"));
 }
 
+// With the log's markers on, the indent marks are symbols anywhere in the
+// text, measured like any character.
+TEST_F(TxtTest, LogMarkersTakeTheSymbolsRoomInsteadOfIndenting) {
+  const auto marked = [this](const char* text) {
+    return TXT_TextWidth(&context_, text, 0, DC_TAG_ADD_FLAGS, TXT_FLAG_LOG_MARKERS);
+  };
+  for (const char* marker : {"\x11", "\x12", "\x13"}) {
+    const int32_t symbol = marked(marker);
+    EXPECT_GT(symbol, 0);
+    EXPECT_EQ(marked((std::string(marker) + "ab").c_str()), symbol + Width("ab"));
+    EXPECT_EQ(marked((std::string("ab") + marker).c_str()), Width("ab") + symbol) << "not only first";
+  }
+  EXPECT_EQ(Width("\x11" "ab"), TXT_LineHeight(0) / 2 + Width("ab")) << "without the flag, still an indent";
+}
+
 // ---------------------------------------------------------------------------
 // Fitting, wrapping and ellipsis
 

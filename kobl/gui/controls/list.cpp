@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/lines.h"
+#include "graphics/surface.h"
 #include "graphics/text.h"
 #include "gui/controls/control.h"
 #include "gui/controls/ctlpaint.h"
@@ -23,6 +24,61 @@ int32_t ScrollColumnLeft(const FormControl& list) {
   return rect.x + rect.w - LIST_RowHeight(list);
 }
 
+int32_t FontOf(const FormControl& list) { return std::max(list.font, int32_t(0)); }
+
+// How the rows' text draws: tab stops one digit apart and the log's
+// markers as symbols.
+DrawContext RowContext(const FormControl& list, uint32_t color) {
+  DrawContext context;
+  DC_Reset(&context);
+  context.font = uint32_t(FontOf(list));
+  DC_SetForeColor(&context, color);
+  context.tabSpacing = int16_t(std::min<int32_t>(LIST_TabWidth(list), INT16_MAX));
+  context.flags |= TXT_FLAG_LOG_MARKERS;
+  return context;
+}
+
+int16_t Short(int32_t value) { return int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
+
+// Drawing clipped to the area, the surface's clip restored afterwards.
+class ClipTo {
+ public:
+  ClipTo(Surface* surface, const FormRect& area) : surface_(surface) {
+    SURF_GetClip(surface_, &saved_);
+    const GfxRect clip{Short(area.x), Short(area.y), Short(std::max(area.w, int32_t(0))),
+                       Short(std::max(area.h, int32_t(0)))};
+    SURF_SetClip(surface_, &clip);
+  }
+  ~ClipTo() { SURF_SetClip(surface_, &saved_); }
+  ClipTo(const ClipTo&) = delete;
+  ClipTo& operator=(const ClipTo&) = delete;
+
+ private:
+  Surface* surface_;
+  GfxRect saved_{};
+};
+
+// The row's first line, vertically centred in the area, cut with "..."
+// when it is wider.
+void PaintRowText(Form* form, const FormControl& list, std::string_view text, const FormRect& area, uint32_t color) {
+  if (text.empty() || area.w <= 0 || area.h <= 0) return;
+  DrawContext context = RowContext(list, color);
+  if (LIST_TextWidth(list, text) > area.w) {
+    context.flags |= TXT_FLAG_ELLIPSIS;
+    context.lineWidth = area.w;
+  }
+  const int32_t top = area.y + (area.h - TXT_LineHeight(context.font)) / 2;
+  const ClipTo clip(form->surface, area);
+  TXT_DrawText(form->surface, &context, text.data(), int32_t(text.size()), Short(area.x), Short(top));
+}
+
+std::string_view FirstLine(const std::string& row) { return std::string_view(row).substr(0, row.find('\n')); }
+
+// Where a row's text starts, from the row's left edge.
+int32_t TextIndent(const FormControl& list) {
+  return IsCheckList(list) ? kCheckColumnRows * LIST_RowHeight(list) : kTextInset;
+}
+
 int32_t RowAt(const FormControl& list, int32_t y) {
   const FormRect rect = CTLP_Rect(list);
   if (y < rect.y || y >= rect.y + rect.h) return -1;
@@ -32,7 +88,7 @@ int32_t RowAt(const FormControl& list, int32_t y) {
 
 void PaintCheck(Form* form, const FormControl& list, int32_t row, const FormRect& cell, uint32_t text) {
   const int32_t line = LIST_RowHeight(list);
-  const int32_t side = std::max(std::min<int32_t>(line - 4, TXT_FontHeight(uint32_t(std::max(list.font, int32_t(0))))), int32_t(5));
+  const int32_t side = std::max(std::min<int32_t>(line - 4, TXT_FontHeight(uint32_t(FontOf(list)))), int32_t(5));
   const FormRect box{cell.x + (cell.w - side) / 2, cell.y + (cell.h - side) / 2, side, side};
   const bool on = LIST_Check(list, row) != 0;
   CTLP_Fill(form, box, on ? CTL_COLOR_ON : CTLP_FaceColor());
@@ -43,25 +99,21 @@ void PaintCheck(Form* form, const FormControl& list, int32_t row, const FormRect
 void PaintRow(Form* form, const FormControl& list, int32_t row, const FormRect& area) {
   const uint32_t text = CTLP_TextColor(*form);
   const int32_t line = LIST_RowHeight(list);
-  int32_t textLeft = area.x + kTextInset;
-  if (IsCheckList(list)) {
-    PaintCheck(form, list, row, FormRect{area.x, area.y, kCheckColumnRows * line, area.h}, text);
-    textLeft = area.x + kCheckColumnRows * line;
-  }
+  if (IsCheckList(list)) PaintCheck(form, list, row, FormRect{area.x, area.y, kCheckColumnRows * line, area.h}, text);
+  const int32_t textLeft = area.x + TextIndent(list);
   const FormRect textArea{textLeft, area.y, area.x + area.w - textLeft - kTextInset, area.h};
+  const std::string_view caption = FirstLine(list.texts[size_t(row)]);
   if (row == list.value) {
     if (list.flags & CTL_FLAG_SELECTION_BAR) {
       CTLP_Fill(form, FormRect{textLeft - kTextInset, area.y, area.x + area.w - textLeft + kTextInset, area.h},
                 CTL_COLOR_ON);
     } else {
-      const std::string& caption = list.texts[size_t(row)];
-      const int32_t length = int32_t(std::min(caption.find('\n'), caption.size()));
-      const int32_t width = TXT_TextWidth(nullptr, caption.data(), length, DC_TAG_FONT, list.font);
+      const int32_t width = LIST_TextWidth(list, caption);
       CTLP_Fill(form, FormRect{textLeft - kTextInset, area.y, std::min(width, textArea.w) + 2 * kTextInset, area.h},
                 CTL_COLOR_ON);
     }
   }
-  CTLP_Caption(form, list.texts[size_t(row)], list.font, textArea, CTLP_ALIGN_LEFT, text);
+  PaintRowText(form, list, caption, textArea, text);
 }
 
 void PaintScrollColumn(Form* form, const FormControl& list) {
@@ -90,11 +142,36 @@ bool PageAt(FormControl* list, int32_t x, int32_t y) {
 }  // namespace
 
 int32_t LIST_RowHeight(const FormControl& list) {
-  return std::max<int32_t>(TXT_LineHeight(uint32_t(std::max(list.font, int32_t(0)))), 1);
+  return std::max<int32_t>(TXT_LineHeight(uint32_t(FontOf(list))), 1);
 }
 
 int32_t LIST_PageRows(const FormControl& list) {
   return std::max(list.geometry.value[FORM_H] / LIST_RowHeight(list), int32_t(1));
+}
+
+int32_t LIST_TabWidth(const FormControl& list) {
+  return std::max(TXT_TextWidth(nullptr, "0", 1, DC_TAG_FONT, FontOf(list)), int32_t(1));
+}
+
+int32_t LIST_TextWidth(const FormControl& list, std::string_view text) {
+  if (text.empty()) return 0;
+  const DrawContext context = RowContext(list, 0);
+  return TXT_TextWidth(&context, text.data(), int32_t(text.size()));
+}
+
+int32_t LIST_RowTextWidth(const FormControl& list, int32_t rows) {
+  const int32_t scroll = rows > LIST_PageRows(list) ? LIST_RowHeight(list) : 0;
+  return std::max(list.geometry.value[FORM_W] - scroll - TextIndent(list) - kTextInset, int32_t(0));
+}
+
+void LIST_SetRows(Form* form, FormControl* list, std::vector<std::string> rows) {
+  if (!list) return;
+  list->texts = std::move(rows);
+  const int32_t count = Rows(*list);
+  if (!list->rowValues.empty()) list->rowValues.resize(list->texts.size(), 0);
+  list->value = count == 0 ? -1 : std::min(list->value, count - 1);
+  list->topRow = std::clamp(list->topRow, int32_t(0), MaxTop(*list));
+  CTL_Paint(form ? form : list->owner, list);
 }
 
 bool LIST_ScrollTo(Form* form, FormControl* list, int32_t topRow) {

@@ -2,15 +2,38 @@
 // one of them selected (the value, -1 for none), a scroll column of one
 // line height at the right when rows are hidden. A page is the whole rows
 // that fit the height.
+//
+// A row is one line in the list's font. A tab in it advances to the next
+// tab stop; the stops stand one width of the digit "0" apart, counted from
+// the start of the row's text, so that a row can line its digits up with
+// another's by tabs. The log's markers (TXT_SYM_CHANGE, TXT_SYM_START,
+// TXT_SYM_STOP) draw as the small symbols of the symbol style wherever
+// they stand. A row wider than its room ends in "...".
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "gui/form/form.h"
 
 // The height of one row, and the rows of a page (at least 1).
 int32_t LIST_RowHeight(const FormControl& list);
 int32_t LIST_PageRows(const FormControl& list);
+
+// The distance of the tab stops (at least 1), the width of a row's text as
+// the list draws it, and the room a row's text has when the list holds
+// that many rows (less the scroll column when they do not fit a page).
+int32_t LIST_TabWidth(const FormControl& list);
+int32_t LIST_TextWidth(const FormControl& list, std::string_view text);
+int32_t LIST_RowTextWidth(const FormControl& list, int32_t rows);
+
+// Replaces every row at once and redraws once (in the control's own form
+// when form is null). A selection past the new rows moves to the last row
+// (-1 without rows); the top row and the checks follow the new count.
+// Works on any control that holds rows.
+void LIST_SetRows(Form* form, FormControl* list, std::vector<std::string> rows);
 
 // The top row clamped to 0..rows - page; redrawn when it changed. Whether
 // it changed.
