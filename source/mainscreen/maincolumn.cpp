@@ -117,6 +117,7 @@ Face AccountFace(Form* form, const MainColumn& column, const ColumnAccount& acco
 }
 
 void Paint(Form* form, FormControl* button, Face face, bool pressed) {
+  if (!form->surface) return;
   if (pressed) {
     face.fill = MAIN_COLUMN_PRESSED;
     face.ink = kWhite;
