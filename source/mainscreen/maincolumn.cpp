@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "accounts.h"
+#include "file/dbase.h"
+#include "file/fileio.h"
 #include "graphics/shapes.h"
 #include "graphics/text.h"
 #include "gui/controls/control.h"
@@ -46,18 +48,29 @@ bool Visible(uint8_t category) {
 }
 
 // The visible accounts from the first-th on, at most limit of them (all
-// with a negative limit), in database order: the rule of ACCT_NthVisible,
-// read in one walk instead of one search per account.
-std::vector<ColumnAccount> VisibleAccounts(int32_t first, int32_t limit) {
+// with a negative limit), in database order, by the rule of
+// ACCT_NthVisible; total receives the number of all visible accounts.
+// One walk over the database opened once, since the column is drawn
+// whenever a minute passes or a button is tapped.
+std::vector<ColumnAccount> VisibleAccounts(int32_t first, int32_t limit, int32_t* total = nullptr) {
   std::vector<ColumnAccount> accounts;
-  const int32_t count = ACCT_Count();
-  int32_t index = first > 0 ? ACCT_NthVisible(first, APP_Prefs().currentCategory, true) : 0;
-  for (; index < count && (limit < 0 || int32_t(accounts.size()) < limit); ++index) {
-    char name[ACCT_NAME_SIZE] = {};
-    uint8_t category = 0;
-    if (ACCT_Read(index, nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr, &category) != 0) continue;
-    if (Visible(category)) accounts.push_back(ColumnAccount{index, name});
+  int32_t position = 0;
+  FileRef* file = nullptr;
+  if (ACCT_Open(&file) == 0) {
+    const int32_t count = DB_NumRecords(file);
+    const auto full = [&] { return limit >= 0 && int32_t(accounts.size()) >= limit; };
+    for (int32_t index = 0; index < count && (total || !full()); ++index) {
+      uint8_t category = 0;
+      if (DB_GetRecordAttr(file, uint16_t(index), nullptr, &category) != ERR_NONE || !Visible(category)) continue;
+      if (position++ < first || full()) continue;
+      char name[ACCT_NAME_SIZE] = {};
+      const int32_t length = std::min(DB_RecordSize(file, uint16_t(index)), int32_t(ACCT_NAME_SIZE - 1));
+      if (length > 0 && DB_ReadRecord(file, uint16_t(index), 0, length, name) != ERR_NONE) name[0] = '\0';
+      accounts.push_back(ColumnAccount{index, name});
+    }
   }
+  FILE_Close(&file);
+  if (total) *total = position;
   return accounts;
 }
 
@@ -177,7 +190,11 @@ FourCharCode SelectedTag(const Form& form) {
 
 }  // namespace
 
-int32_t MAIN_ColumnAccounts() { return int32_t(VisibleAccounts(0, -1).size()); }
+int32_t MAIN_ColumnAccounts() {
+  int32_t total = 0;
+  VisibleAccounts(0, 0, &total);
+  return total;
+}
 
 void MAIN_ColumnLayout(Form* form, MainColumn* column) {
   if (!form || !column) return;
@@ -204,8 +221,8 @@ void MAIN_ColumnShowRunning(MainColumn* column) {
 
 void MAIN_ColumnDraw(Form* form, MainColumn* column) {
   if (!form || !column || !CTL_Find(form, kFirstButton)) return;
-  const int32_t accounts = MAIN_ColumnAccounts();
-  const std::vector<ColumnAccount> shown = VisibleAccounts(column->offset, column->buttonCount);
+  int32_t accounts = 0;
+  const std::vector<ColumnAccount> shown = VisibleAccounts(column->offset, column->buttonCount, &accounts);
   const TimeSecs now = TIME_Now();
   const int32_t shownButtons =
       accounts == 0 ? ShownButtons(*column, accounts) : std::min(ShownButtons(*column, accounts), int32_t(shown.size()));
@@ -225,12 +242,13 @@ void MAIN_ColumnDrawButton(Form* form, MainColumn* column, FormControl* button) 
   const int32_t index = MAIN_ColumnButtonOf(button->tag);
   if (index < 0) return;
   const bool pressed = index == column->pressed;
-  if (MAIN_ColumnAccounts() == 0) {
-    if (index == 0) Paint(form, button, NoneFace(form), pressed);
+  const std::vector<ColumnAccount> account = VisibleAccounts(column->offset + index, 1);
+  if (account.empty()) {
+    // Nothing from the offset on; the first button says "(None)" when
+    // nothing lies before it either.
+    if (index == 0 && (column->offset == 0 || MAIN_ColumnAccounts() == 0)) Paint(form, button, NoneFace(form), pressed);
     return;
   }
-  const std::vector<ColumnAccount> account = VisibleAccounts(column->offset + index, 1);
-  if (account.empty()) return;
   const TimeSecs now = TIME_Now();
   Paint(form, button, AccountFace(form, *column, account.front(), now), pressed);
   if (account.front().record == column->runningAccount) {
