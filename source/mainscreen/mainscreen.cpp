@@ -63,17 +63,11 @@ void ShowDay(Form* form, TimeSecs day) {
 
 // The category popup's row: "All", a category, or the editor's last row.
 void ChooseCategory(Form* form) {
-  FormControl* list = CTL_Find(form, FCC("LCat"));
-  const int32_t row = CTL_GetValue(list);
+  const int32_t row = CTL_GetValue(CTL_Find(form, FCC("LCat")));
   if (row < 0) return;
-  AppPrefs& prefs = APP_Prefs();
-  if (row == CTL_GetCount(list) - 1) {
-    APP_CategoriesEdit();
-  } else if (row == 0) {
-    prefs.currentCategory = APP_ALL_CATEGORIES;
-  } else if (row - 1 < APP_CATEGORY_COUNT) {
-    prefs.currentCategory = prefs.categoryListMap[row - 1];
-  }
+  const int16_t category = ACCT_PopupRowCategory(row);
+  if (category == ACCT_POPUP_EDIT_ROW) APP_CategoriesEdit();
+  else APP_Prefs().currentCategory = category;
   MAIN_FillAccounts(form);
 }
 
@@ -157,11 +151,9 @@ void Open(Form* form) {
   MAIN_Rebuild(form);
 }
 
-// Drawn once: the tip of a program without accounts stands over the screen.
+// After a new layout the buttons that fit and the list's rows follow.
 void Redrawn(Form* form) {
-  const int32_t buttons = g_screen.column.buttonCount;
   MAIN_ColumnLayout(form, &g_screen.column);
-  if (g_screen.column.buttonCount != buttons) MAIN_ColumnDraw(form, &g_screen.column);
   if (CTL_GetRect(CTL_Find(form, FCC("Hist"))).h != g_screen.listHeight) MAIN_FillDay(form);
 }
 
@@ -216,7 +208,7 @@ void MAIN_FillAccounts(Form* form) {
   ACCT_BuildCategoryPopup(form, CTL_Find(form, FCC("TCat")), CTL_Find(form, FCC("LCat")), prefs.currentCategory, true);
   MAIN_ReadLast(&g_screen);
   MAIN_ColumnLayout(form, &g_screen.column);
-  MAIN_ColumnShowRunning(form, &g_screen.column);
+  MAIN_ColumnShowRunning(&g_screen.column);
   MAIN_ColumnDraw(form, &g_screen.column);
 }
 
@@ -254,7 +246,7 @@ int32_t MainFormHandler(FourCharCode, Form* form, uintptr_t, uint32_t* result, i
                        : 0;
     case GUI_EVENT_USER_DRAW:
       if (count < 2 || MAIN_ColumnButtonOf(FourCharCode(args[0])) < 0) return 0;
-      MAIN_ColumnDrawButton(form, g_screen.column, reinterpret_cast<FormControl*>(args[1]));
+      MAIN_ColumnDrawButton(form, &g_screen.column, reinterpret_cast<FormControl*>(args[1]));
       return 1;
     default: return 0;
   }

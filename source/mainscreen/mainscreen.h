@@ -23,5 +23,9 @@ FourCharCode MAIN_FormName();
 // program's first (the start-up sync runs only then).
 void MAIN_Reset();
 
+// The alert of a part of the program that this version does not have yet;
+// what names it, as the start of a sentence.
+void MAIN_NotYet(const char* what);
+
 int32_t MainFormHandler(FourCharCode name, Form* form, uintptr_t value, uint32_t* result, int32_t event,
                         const intptr_t* args, int32_t count);

@@ -40,5 +40,3 @@ void MAIN_LogChanged(Form* form);
 int32_t MAIN_MenuCommand(Form* form, FourCharCode command, uint32_t* result);
 // A key (event 9); non-zero when the screen took it.
 int32_t MAIN_Key(Form* form, uint32_t key);
-// The alert of a part of the program that this version does not have yet.
-void MAIN_NotYet(const char* what);
