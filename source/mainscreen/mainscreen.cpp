@@ -151,10 +151,14 @@ void Open(Form* form) {
   MAIN_Rebuild(form);
 }
 
-// After a new layout the buttons that fit and the list's rows follow.
+// After a new layout the buttons that fit and the list's rows follow; a
+// tip stands over the screen once it is drawn.
 void Redrawn(Form* form) {
   MAIN_ColumnLayout(form, &g_screen.column);
   if (CTL_GetRect(CTL_Find(form, FCC("Hist"))).h != g_screen.listHeight) MAIN_FillDay(form);
+  if (!g_screen.tipDue) return;
+  g_screen.tipDue = false;
+  GUI_ShowTip(FCC("tNew"), &APP_Prefs().tipsShown, kTipNew);
 }
 
 void Tick(Form* form) {
@@ -216,7 +220,7 @@ void MAIN_Rebuild(Form* form) {
   g_screen.day = TIME_Midnight(TIME_Now());
   MAIN_FillAccounts(form);
   MAIN_FillDay(form);
-  if (!HasAccounts()) GUI_ShowTip(FCC("tNew"), &APP_Prefs().tipsShown, kTipNew);
+  g_screen.tipDue = !HasAccounts();
 }
 
 void MAIN_LogChanged(Form* form) {

@@ -15,6 +15,7 @@ struct MainScreen {
   uint32_t lastTapTicks = 0;
   bool opened = false;      // the form has opened once in this run
   int32_t listHeight = -1;  // the list's height when it was last filled
+  bool tipDue = false;      // the tip of a program without accounts, once the screen is drawn
 };
 
 MainScreen& MAIN_Screen();

@@ -37,8 +37,9 @@ expect_control() {
 run first "2027-01-04 08:55" 'wait 300\ndump tip\nkey Enter\nwait 100\ndump main\n'
 has first.tip '^FORM tNew '
 has first.main '^FORM Main '
-expect_control first.main ButA ' visible '
-expect_control first.main ButB ' hidden '
+# One button, "(None)", stands for the accounts to come.
+expect_control first.main ButA '^  ButA HOTS [0-9 ]+value='
+expect_control first.main ButB ' unusable '
 expect_control first.main IDay '"0:00"'
 
 "$qlm" --data "$work/data" account add Alpha >/dev/null || fail "qlm could not add Alpha"

@@ -54,6 +54,7 @@ void KeyDown(GuiState* state, const SysMessage& message) {
     return;
   }
   state->altAlone = false;
+  state->letterKeyDown = key >= 'A' && key <= 'Z' ? key : 0;
   if (key == kVkTab && (message.modifiers & SYS_MOD_SHIFT)) {
     INPUT_Push(GUI_KEY_PREVIOUS, key, modifiers, INPUT_KIND_PLATFORM_KEY);
   } else if (key == kVkTab && (message.modifiers & SYS_MOD_CONTROL)) {
@@ -77,8 +78,12 @@ void Character(GuiState* state, const SysMessage& message) {
   const bool control = (message.modifiers & SYS_MOD_CONTROL) != 0;
   const uint32_t modifiers = ModifierWord(message.modifiers);
   const uint32_t wide = message.key;
-  if (wide == kVkTab && (message.modifiers & (SYS_MOD_SHIFT | SYS_MOD_CONTROL))) return;
-  if (control && wide >= 1 && wide <= 26 && wide != kVkTab && wide != kVkReturn && wide != kVkBack) {
+  // Control-I, -M and -H give the characters of Tab, Enter and Backspace:
+  // they are letters only when the letter's key went down.
+  const bool letter = wide >= 1 && wide <= 26 && state->letterKeyDown == 'A' + wide - 1;
+  if (wide == kVkTab && !letter && (message.modifiers & (SYS_MOD_SHIFT | SYS_MOD_CONTROL))) return;
+  const bool editing = wide == kVkTab || wide == kVkReturn || wide == kVkBack;
+  if (control && wide >= 1 && wide <= 26 && (!editing || letter)) {
     // A shortcut runs only from the form loop, never inside other work.
     if (state->yieldingLoop != 0) {
       state->shortcut = char('a' + wide - 1);

@@ -41,6 +41,7 @@ struct GuiState {
   std::array<uint16_t, 8> libraryTimers;  // 'TM' timers fired, for the loop to broadcast
   size_t libraryTimerCount;
   bool altAlone;              // Alt went down and no other key since
+  uint32_t letterKeyDown;     // the letter key ('A'..'Z') that went down last, 0 after another key
   char shortcut;              // a Control-letter for the loop's menu bar, 0 for none
   uint32_t shortcutModifiers;  // the modifier word it came with
 };

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The main screen's rules, each as a short run of the real program on data
+# made with qlm: the account column paged to the running account and by its
+# scroll buttons, the double tap on the day's list, the category popup's
+# "Categories..." row, the layout toggle kept for the next start, identities
+# switched, and the text size changed with the screen laid out again.
+# Arguments: the program (qlm lies beside it) and the window helper (unused).
+set -uo pipefail
+program=$1
+qlm="$(dirname "$1")/qlm"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "main_screen: FAIL: $*"; failures=$((failures + 1)); }
+now="2027-01-04 09:00"
+
+# run NAME SCRIPT [OPTIONS]: the program on the data from $now.
+run() {
+  local name=$1 script=$2
+  shift 2
+  printf '%b' "${script//dump /dump $work/$name.}" >"$work/$name.script"
+  timeout 30 "$program" --data "$work/data" --now "$now" --clock 24 --headless "$work/$name.script" "$@" \
+    >"$work/$name.out" 2>"$work/$name.err" || fail "$name: the program ended with $?: $(cat "$work/$name.err")"
+}
+fresh() { rm -rf "$work/data"; }
+qlm() { "$qlm" --data "$work/data" --now "$now" --clock 24 "$@" >/dev/null || fail "qlm $*"; }
+# The log's last record: "running NAME" or "stopped".
+last() { "$qlm" --data "$work/data" log 2027-01-04 | awk 'NR > 1 { line = $0 } END { print line }'; }
+expect_last() { last | grep -qE -- "$1" || fail "$2: the log ends '$(last)', not like '$1'"; }
+top() { head -n 1 "$work/$1" | awk '{ print $2 }'; }
+expect_top() { [ "$(top "$1")" = "$2" ] || fail "$1: the top form is $(top "$1"), not $2"; }
+control() { awk -v tag="$2" 'NR > 1 && /^FORM/ { exit } $1 == tag { print; exit }' "$work/$1"; }
+quick='key Ctrl+D\ntap @Quik\ntap @OKAY\n'
+
+# Thirty accounts on 240 x 320, where the column has ten buttons: the
+# running 25th opens the column at offset 18, on its seventh button, which
+# a tap stops; LsDn from the top shows from the tenth.
+fresh
+for i in $(seq -w 1 30); do qlm account add "Acct $i"; done
+qlm tap "Acct 25"
+run paged "wait 300\n${quick}tap @ButG\nwait 100\n" --screen 240x320
+expect_last ' -- +$|^ *[0-9]+ .* 0 +0 +-- *$' paged
+"$qlm" --data "$work/data" log 2027-01-04 | grep -q "Acct 25" || fail "paged: Acct 25 is not in the log"
+[ "$("$qlm" --data "$work/data" log 2027-01-04 | grep -c running)" = 0 ] || fail "paged: ButG did not stop Acct 25"
+run scrolled "wait 300\ntap @LsDn\ntap @ButA\nwait 100\n" --screen 240x320
+"$qlm" --data "$work/data" log 2027-01-04 | grep -q "Acct 10.*running" || fail "scrolled: ButA after LsDn did not start Acct 10"
+
+# Two taps on one row of the list 0.5 s apart open the entry (here: the
+# notice that the editor is still to come); 0.8 s apart they do not.
+run layout 'wait 300\ndump screen\n'
+read -r x y < <(control layout.screen Hist | awk '{ print $3 + 20, $4 + 8 }')
+run double "wait 300\ntap $x $y\nwait 500\ntap $x $y\nwait 100\ndump opened\nkey Enter\ntap $x $y\nwait 800\ntap $x $y\nwait 100\ndump slow\n"
+expect_top double.opened xSoo
+expect_top double.slow Main
+
+# "Categories..." opens the category editor instead of filtering (its tip
+# first, the first time).
+run categories "wait 300\ntap @TCat\nwait 100\nkey Up\nkey Enter\nwait 100\ndump tip\nkey Enter\nwait 100\ndump editor\nkey Escape\n"
+expect_top categories.tip tCat
+expect_top categories.editor ECat
+
+# The layout toggle: Full now, and at the next start.
+run toggle 'wait 300\nkey Ctrl+A\nwait 200\ndump full\n'
+expect_top toggle.full Full
+run toggled 'wait 300\ndump open\nkey Ctrl+A\nwait 200\n'
+expect_top toggled.open Full
+
+# Identity 2 has accounts of its own: switching shows them.
+qlm --identity 2 account add "Other work"
+run identity 'wait 300\nkey Ctrl+I\nwait 100\nexpect-form Iden\ntap @Idn1\nwait 200\ndump switched\n'
+control identity.switched Acct | grep -q '"Other work"' || fail "identity: the column holds $(control identity.switched Acct)"
+
+# Huge text: the screen is laid out again at once, with taller buttons.
+run bigger 'wait 300\ndump before\nkey Ctrl+D\ntap @SizH\ntap @OKAY\nwait 200\ndump after\n'
+before=$(control bigger.before Open | awk '{ print $6 }')
+after=$(control bigger.after Open | awk '{ print $6 }')
+[ -n "$before" ] && [ "$after" -gt "$before" ] || fail "bigger: the Edit button is $after high, was $before"
+
+exit "$failures"
