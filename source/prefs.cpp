@@ -8,6 +8,7 @@
 #include "file/resource.h"
 #include "machine/strformat.h"
 #include "machine/strings.h"
+#include "report/report.h"
 
 namespace {
 
@@ -74,6 +75,26 @@ void EndTexts(AppPrefs& prefs) {
   EndInside(prefs.currencySymbol);
 }
 
+// A loaded value outside [lowest, highest] takes the one the record held
+// before the load.
+template <typename T>
+void KeepInRange(T& loaded, T before, int32_t lowest, int32_t highest) {
+  if (loaded < lowest || loaded > highest) loaded = before;
+}
+
+void KeepNumbersInRange(AppPrefs& loaded, const AppPrefs& before) {
+  KeepInRange(loaded.currentCategory, before.currentCategory, APP_ALL_CATEGORIES, APP_CATEGORY_COUNT - 1);
+  KeepInRange(loaded.reportCategory, before.reportCategory, APP_ALL_CATEGORIES, APP_CATEGORY_COUNT - 1);
+  KeepInRange(loaded.currentIdentity, before.currentIdentity, 0, APP_IDENTITY_COUNT - 1);
+  KeepInRange(loaded.weekStartDay, before.weekStartDay, 0, APP_WEEK_START_MONDAY);
+  KeepInRange(loaded.reportType, before.reportType, 0, REPORT_KIND_COUNT - 1);
+  KeepInRange(loaded.payPeriodWeeks, before.payPeriodWeeks, 0, APP_PAY_PERIOD_WEEKS_MAX);
+  KeepInRange(loaded.currencyDigits, before.currencyDigits, 0, APP_CURRENCY_DIGITS_MAX);
+  if (loaded.textSizePercent != 0) {
+    KeepInRange(loaded.textSizePercent, before.textSizePercent, APP_TEXT_SIZE_MIN, APP_TEXT_SIZE_MAX);
+  }
+}
+
 }  // namespace
 
 AppPrefs& APP_Prefs() { return g_prefs; }
@@ -103,8 +124,11 @@ const char* const* APP_CategoryNamePtrs() { return g_categoryNamePtrs.data(); }
 void APP_PrefsSave() { PREF_Save(&g_prefs, APP_PREFS_SAVED_SIZE, APP_PREFS_VERSION); }
 
 ErrCode APP_PrefsLoad() {
+  const AppPrefs before = g_prefs;
   const ErrCode result = PREF_Load(&g_prefs, APP_PREFS_SAVED_SIZE, APP_PREFS_VERSION);
-  if (result == ERR_NONE) EndTexts(g_prefs);
+  if (result != ERR_NONE) return result;
+  EndTexts(g_prefs);
+  KeepNumbersInRange(g_prefs, before);
   return result;
 }
 

@@ -29,6 +29,14 @@ constexpr uint16_t APP_IDENTITY_NAME_MAX = 30;  // characters of a default name
 
 constexpr int16_t APP_ALL_CATEGORIES = -1;
 constexpr int16_t APP_DEFAULT_PAY_PERIOD_WEEKS = 2;
+// The ranges the record's numbers keep, whether loaded or typed: a pay
+// period of at most a year (0: monthly), at most four decimal places of
+// money, a custom text size of 50 to 200 percent (0: the text module's own).
+constexpr int16_t APP_PAY_PERIOD_WEEKS_MAX = 52;
+constexpr int16_t APP_CURRENCY_DIGITS_MAX = 4;
+constexpr int16_t APP_TEXT_SIZE_MIN = 50;
+constexpr int16_t APP_TEXT_SIZE_MAX = 200;
+constexpr int16_t APP_WEEK_START_MONDAY = 1;
 constexpr uint32_t APP_INACTIVE_CATEGORY_BIT = 0x8000;
 
 // Bits of tipsShown: the tips the user has dismissed.
@@ -184,7 +192,14 @@ const char* const* APP_CategoryNamePtrs();
 
 // The saved part to and from the preference store. A missing file or one of
 // another version leaves the record as it is; a text the file left without
-// its end ends at its field's last byte.
+// its end ends at its field's last byte. A loaded number that something
+// indexes or divides by takes the value the record held before the load
+// (its default) when it lies outside its range: currentCategory and
+// reportCategory (APP_ALL_CATEGORIES or a category), currentIdentity (an
+// identity), weekStartDay (0 or 1), reportType (a row of the report type
+// list), payPeriodWeeks (0 to APP_PAY_PERIOD_WEEKS_MAX), currencyDigits
+// (0 to APP_CURRENCY_DIGITS_MAX), textSizePercent (0, or APP_TEXT_SIZE_MIN
+// to APP_TEXT_SIZE_MAX). Every payPeriodStart is a date the clock counts.
 void APP_PrefsSave();
 ErrCode APP_PrefsLoad();
 

@@ -324,6 +324,13 @@ TEST_F(AppPrefsTest, SavedBytesComeBackAsTheyWere) {
   prefs.rememberCategory = 1;
   prefs.payPeriodWeeks = 3;
   prefs.payPeriodStart = 0x12345678;
+  prefs.currentCategory = 7;
+  prefs.reportCategory = 3;
+  prefs.currentIdentity = 4;
+  prefs.weekStartDay = 1;
+  prefs.reportType = 11;
+  prefs.currencyDigits = 3;
+  prefs.textSizePercent = 90;
   for (auto& name : prefs.categoryNames) {
     name[0] = 'a';
     name[APP_CATEGORY_NAME_SIZE - 1] = '\0';
