@@ -17,9 +17,10 @@
 // account cache is emptied). 'CANC' without touching anything when the form
 // cannot be loaded, the forms module not running among the reasons.
 //
-// On Pref, OK refuses a pay period outside 0 to APP_PAY_PERIOD_WEEKS_MAX
-// weeks or decimal places outside 0 to APP_CURRENCY_DIGITS_MAX (anything
-// but a whole number among them): the alert pWks or pDig says so, the
+// On Pref, OK and Un-hide tips (which keeps the form's changes too) refuse
+// a pay period outside 0 to APP_PAY_PERIOD_WEEKS_MAX weeks or decimal
+// places outside 0 to APP_CURRENCY_DIGITS_MAX (anything but a whole number
+// among them; an empty field is 0): the alert pWks or pDig says so, the
 // field takes the focus and the form stays open. On DPrf a custom size
 // is clamped to APP_TEXT_SIZE_MIN..APP_TEXT_SIZE_MAX; when the form closes
 // with anything but Cancel the text size and the click are applied at once

@@ -177,7 +177,27 @@ TEST_F(PrefFormsTest, PreferencesShowAndStoreTheirFields) {
   EXPECT_EQ(std::string(prefs.currencySymbol), "CHF1");
   EXPECT_EQ(prefs.metricUnits, 1);
   EXPECT_EQ(prefs.weekStartDay, 1);
-  EXPECT_EQ(prefs.newEntryStart % 86400, 8u * 3600 + 30 * 60) << "the time of day comes back";
+  EXPECT_EQ(prefs.newEntryStart, 8u * 3600 + 30 * 60) << "seconds after midnight come back as they were";
+}
+
+// The start of new entries is a time of day: picked on its box, it comes
+// back as seconds after midnight.
+TEST_F(PrefFormsTest, APickedDefaultStartStaysATimeOfDay) {
+  APP_Prefs().newEntryStart = 9 * 3600;
+  Then([this](const Form& form) {
+    Tap(form, FCC("Tim1"));
+    Then([this](const Form& picker) {
+      EXPECT_NE(picker.name, FCC("Pref")) << "the box opens the time picker";
+      Type("0745");
+      Press(kEnter);
+      Then([](const Form& back) {
+        EXPECT_EQ(back.name, FCC("Pref"));
+        Press(kEnter);
+      });
+    });
+  });
+  EXPECT_EQ(APP_PreferencesRun(FCC("Pref")), FCC("OKAY"));
+  EXPECT_EQ(APP_Prefs().newEntryStart, 7u * 3600 + 45 * 60);
 }
 
 // A number out of its range is refused with its alert and the form stays
