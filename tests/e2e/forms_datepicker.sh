@@ -7,7 +7,7 @@
 # Arguments: the program (the forms' driver lies in tests/ beside it).
 set -uo pipefail
 source "$(dirname "$0")/forms/common.bash" forms_datepicker "$1"
-export QLM_TEST_PICKER=date QLM_TEST_PROGRAM="$1" QLM_TEST_BELOW=Hold
+export QLM_TEST_PICKER=date QLM_TEST_PROGRAM="$1" QLM_TEST_BELOW=Main
 now=(--now "2027-01-03 10:00")
 
 # control DUMP TAG: the control's line in the dump.
@@ -32,7 +32,7 @@ expect_control february MONB ' value=1 '
 expect_control february MONC ' value=0 '
 expect_control february DY27 '"28"$'
 expect_control february DY28 ' unusable '
-grep -q '"(' "$work/february" && fail "taps: February marks a day: $(grep '"(' "$work/february")"
+grep -qE '^  DY[0-9]+ .*"\(' "$work/february" && fail "taps: February marks a day: $(grep -E '^  DY[0-9]+ .*"\(' "$work/february")"
 saw taps 'date picked 2/14/2026'
 
 # From the last day of 2026 into January 2027 by the year and month

@@ -76,19 +76,19 @@ saw dialog 'tDlg event 10 UNDO'
 # Synchronize... too; Left goes to Options, where Up and Enter choose its
 # first item; the pen on Tools' bottom row (Exit) ends the program.
 shipped() {  # NAME SCRIPT
-  QLM_TEST_PROGRAM="$1" QLM_TEST_FORM=Hold QLM_TEST_MENU=Main run "$2" "$3"
+  QLM_TEST_PROGRAM="$1" QLM_TEST_FORM=Main QLM_TEST_MENU=Main run "$2" "$3"
 }
 program=$1
 shipped "$program" main-ctrl 'key Ctrl+Y\nkey Escape\n'
-saw main-ctrl 'Hold event 10 Sync'
+saw main-ctrl 'Main event 10 Sync'
 shipped "$program" main-letter 'key Apps\ntype y\nkey Escape\n'
-saw main-letter 'Hold event 10 Sync'
+saw main-letter 'Main event 10 Sync'
 shipped "$program" main-left 'key Apps\nkey Left\nkey Up\nkey Enter\nkey Escape\n'
-saw main-left 'Hold event 10 Iden'
+saw main-left 'Main event 10 Iden'
 # At 240 x 320 Tools' pull-down ends one pixel above the bar at y 306,
 # its bottom row (Exit) 11 pixels high.
 shipped "$program" main-pen 'resize 240x320\nkey Apps\ntap 60 300\n'
-saw main-pen 'Hold event 10 EXIT'
+saw main-pen 'Main event 10 EXIT'
 saw main-pen 'result STOP'
 
 exit "$failures"

@@ -24,6 +24,8 @@ run() {
 
 printf 'quit\n' | "$program" --data "$work/data" --headless - || fail "the program did not run"
 [ -s "$prefs" ] || fail "the program saved no preferences"
+# Its main screen made identity 1's empty databases; qlm must make none.
+rm -f "$folder/Quillometer_Accounts.PDB" "$folder/Quillometer_History.PDB"
 
 # The record follows a 12-byte header; the fields lie at their documented
 # offsets, in the machine's byte order.

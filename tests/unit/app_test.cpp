@@ -111,9 +111,12 @@ TEST_F(AppTest, StartOpensTheWindowAndStopEndsEveryModule) {
 
 // The program runs its forms: it needs its own resources.
 TEST_F(AppTest, MainLoopRunsUntilTheWindowCloses) {
-  const fs::path forms = fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "forms.res";
-  std::ifstream formsIn(forms);
-  const std::string formsSource((std::istreambuf_iterator<char>(formsIn)), std::istreambuf_iterator<char>());
+  const fs::path resources = fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources";
+  std::string formsSource;
+  for (const char* file : {"mainforms.res", "menus.res"}) {
+    std::ifstream in(resources / file);
+    formsSource.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   const std::vector<uint8_t> program = ProgramWithStrings(formsSource);
   const fs::path programPath = fs::path(folder_) / "bin" / "quillometer";
   WriteBytes(programPath, std::string(program.begin(), program.end()));
