@@ -122,7 +122,7 @@ int32_t PreferencesHandler(FourCharCode, Form* form, uintptr_t, uint32_t*, int32
 }
 
 void Bind(std::vector<intptr_t>& list, std::initializer_list<intptr_t> binding) {
-  list.insert(list.end(), binding.begin(), binding.end());
+  for (const intptr_t value : binding) list.push_back(value);
 }
 template <typename T>
 intptr_t Address(T* variable) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ namespace fs = std::filesystem;
 
 inline void PutBig(std::string& bytes, size_t at, uint32_t value, int width) {
   for (int i = 0; i < width; ++i) bytes[at + size_t(i)] = char(uint8_t(value >> (8 * (width - 1 - i))));
+}
+
+// The program of this build (quillometer beside the tests folder), for the
+// shipped forms of its resource stream.
+inline std::string BuiltProgramBytes() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "quillometer";
+  std::ifstream in(program, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -78,6 +88,9 @@ class Folder {
       const std::string program = path_ + "/bin/quillometer";
       WriteFile(program, start.program);
       PLAT_ProgramFileSet(program.c_str());
+      // The resource stream is read as the file layer starts: one still
+      // running for an earlier benchmark's folder would keep that one's.
+      KOBL_Stop(KOBL_DATA);
     }
     started_ = KOBL_Start(KOBL_DATA) == ERR_NONE;
     if (started_) FILE_ScanVolumes();

@@ -4,11 +4,13 @@
 # for each, the milliseconds from the moment it was started to the moment
 # its first frame reached the server (the program's --verbose trace says
 # when), then the median and the worst. Counts the windows the X server
-# saw created for it: one a start.
-# Arguments: the program [RUNS].
+# saw created for it: one a start. With "warm" every run uses one data
+# folder that a first run, not counted, filled: the forms cache is warm.
+# Arguments: the program [RUNS] [warm].
 set -uo pipefail
 program=$1
 runs=${2:-10}
+warm=${3:-}
 work=$(mktemp -d)
 xvfb=
 running=
@@ -24,10 +26,14 @@ stdbuf -oL xev -root -event substructure >"$work/xev" 2>/dev/null &
 xev=$!
 sleep 0.5
 
+folder_of() { if [ "$warm" = warm ]; then echo "$work/data"; else echo "$work/data$1"; fi; }
+if [ "$warm" = warm ]; then
+  printf 'wait 500\nquit\n' | "$program" --data "$work/data" --headless - >/dev/null 2>&1
+fi
 times=()
 for run in $(seq "$runs"); do
   started=$(date +%s%3N)
-  "$program" --data "$work/data$run" --verbose 2>"$work/err$run" &
+  "$program" --data "$(folder_of "$run")" --verbose 2>"$work/err$run" &
   running=$!
   shown=
   for _ in $(seq 200); do

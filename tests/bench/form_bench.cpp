@@ -36,22 +36,11 @@ struct Screen {
 constexpr Screen kLarge{480, 640};
 constexpr Screen kSmall{240, 320};
 
-fs::path BuiltProgram() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return self.parent_path().parent_path() / "quillometer";
-}
-
-std::string ProgramBytes() {
-  std::ifstream in(BuiltProgram(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The library with text and forms on a temporary folder, on the screen
 // given (set before anything opens, as a tool does).
 class FormsSession {
  public:
-  explicit FormsSession(Screen screen) : folder_("form", bench::StartOptions{false, "", ProgramBytes()}) {
+  explicit FormsSession(Screen screen) : folder_("form", bench::StartOptions{false, "", bench::BuiltProgramBytes()}) {
     started_ = folder_.started() && SYS_ScreenSizeSet(screen.width, screen.height) &&
                GUI_Start(KOBL_TEXT | KOBL_FORMS) == ERR_NONE;
     if (started_) GUI_ScreenChanged();

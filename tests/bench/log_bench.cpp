@@ -2,7 +2,10 @@
 // 16-bit), a change every ten minutes from 08:00 to 18:00 on every day for
 // three years, 200 accounts. Targets: a tap (an activity change with quick
 // change) under 5 ms, the totals of a day under 2 ms, the interval walk over
-// a month under 5 ms, the main screen's day list of a full day under 5 ms.
+// a month under 5 ms, the main screen's day list of a full day under 5 ms,
+// and a tap on the main screen's account button, from its pen-up to the
+// presented screen (the change, the running button, the day's list and the
+// totals), under 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -14,10 +17,17 @@
 #include "file/dbase.h"
 #include "file/fileio.h"
 #include "graphics/library.h"
+#include "gui/controls/control.h"
 #include "gui/form/form.h"
+#include "gui/form/formrun.h"
+#include "gui/form/formrun_internal.h"
+#include "gui/form/guimodule.h"
 #include "history/log.h"
 #include "history/logdaylist.h"
+#include "machine/syswindow.h"
+#include "machine/system.h"
 #include "machine/timesecs.h"
+#include "mainscreen/mainscreen.h"
 #include "plat/platform.h"
 #include "prefs.h"
 
@@ -49,7 +59,7 @@ PlatCalendar CalendarOf(TimeSecs t) {
 // whole run.
 class LogEnvironment {
  public:
-  LogEnvironment() : folder_("logbench") {
+  LogEnvironment() : folder_("logbench", bench::StartOptions{false, "", bench::BuiltProgramBytes()}) {
     started_ = folder_.started();
     if (!started_) return;
     APP_PrefsReset(480);
@@ -184,5 +194,43 @@ void BM_LogDayList(benchmark::State& state) {
   KOBL_Stop(KOBL_TEXT);
 }
 BENCHMARK(BM_LogDayList)->Unit(benchmark::kMillisecond);
+
+// The main screen at 480 x 640 on the full log, its form run by its own
+// handler: a tap on the first account button, from the pen-up (event 8) to
+// the screen presented. Each tap adds a record, taken out again outside the
+// timing; quick change is on, so that no form asks first.
+void BM_MainScreenAccountTap(benchmark::State& state) {
+  if (!Ready(state) || !SYS_ScreenSizeSet(480, 640) || GUI_Start(KOBL_TEXT | KOBL_GRAPHICS | KOBL_FORMS) != ERR_NONE) {
+    state.SkipWithError("the forms did not start");
+    return;
+  }
+  GUI_ScreenChanged();
+  APP_Prefs().quickChange = 1;
+  RemoveRecord(false);
+  MAIN_Reset();
+  Form* form = nullptr;
+  if (GUI_FormLoad(&form, MAIN_FORM, 0) == ERR_NONE) {
+    form->handler = MainFormHandler;
+    GUI_FormEvent(form, GUI_EVENT_OPEN, nullptr, 0);
+    FORM_Draw(form, true);
+    SYS_DispatchWaiting();
+    FormControl* button = CTL_Find(form, FCC("ButA"));
+    const intptr_t args[] = {intptr_t(FCC("ButA")), reinterpret_cast<intptr_t>(button), intptr_t(FCC("HOTS")), 10, 10};
+    for (auto _ : state) {
+      GUI_FormEvent(form, GUI_EVENT_CONTROL, args, 5);
+      SYS_DispatchWaiting();
+      state.PauseTiming();
+      RemoveRecord(true);
+      state.ResumeTiming();
+    }
+    GUI_FormFree(&form);
+  } else {
+    state.SkipWithError("no form Main in the program");
+  }
+  LOG_FreeRowMap();
+  KOBL_Stop(KOBL_FORMS | KOBL_GRAPHICS | KOBL_TEXT);
+  Environment().Restore();
+}
+BENCHMARK(BM_MainScreenAccountTap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,13 +37,6 @@ constexpr int kScreenHeight = 640;
 constexpr int kAccounts = 24;
 constexpr int32_t kRunning = 3;
 
-std::string ProgramBytes() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "quillometer";
-  std::ifstream in(program, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int32_t DrawColumnButtons(FourCharCode, Form* form, uintptr_t value, uint32_t*, int32_t event, const intptr_t* args,
                           int32_t count) {
   if (event != GUI_EVENT_USER_DRAW || count < 2 || MAIN_ColumnButtonOf(FourCharCode(args[0])) < 0) return 0;
@@ -65,7 +58,7 @@ bool AddAccounts() {
 // Main loaded as the bottom form, its column laid out and the form drawn once.
 class MainSession {
  public:
-  MainSession() : folder_("main", bench::StartOptions{false, "", ProgramBytes()}) {
+  MainSession() : folder_("main", bench::StartOptions{false, "", bench::BuiltProgramBytes()}) {
     started_ = folder_.started() && SYS_ScreenSizeSet(kScreenWidth, kScreenHeight) &&
                GUI_Start(KOBL_TEXT | KOBL_GRAPHICS | KOBL_FORMS) == ERR_NONE;
     if (!started_) return;
