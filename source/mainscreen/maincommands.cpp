@@ -11,6 +11,7 @@
 #include "history/log.h"
 #include "history/logbackup.h"
 #include "image/background.h"
+#include "image/imp_bmp.h"
 #include "machine/strformat.h"
 #include "machine/system.h"
 #include "mainscreen/mainscreen.h"
@@ -62,9 +63,16 @@ void Preferences(Form* form, FourCharCode which) {
   MAIN_FillDay(form);
 }
 
-// "quillome_bg_WxHxD.dat", the prepared picture of the screen.
-void PreparedName(char* out, uint16_t size, int16_t depth) {
-  STR_Format(out, size, "%s_%hdx%hdx%hd.dat", kPictureBase, GFX_ScreenWidth(), GFX_ScreenHeight(), depth);
+// "quillome_bg_WxHxD.dat", the prepared form of the picture; false when
+// the picture is no BMP picture that can be read.
+bool PreparedName(char* out, uint16_t size, int16_t depth) {
+  ImpBmp* bmp = nullptr;
+  if (IMP_BmpOpen(&bmp, kDataVolume, kDataFolder, kPictureFile) != ERR_NONE) return false;
+  int32_t width = 0, height = 0;
+  const bool read = IMP_BmpInfo(bmp, &width, &height, nullptr, nullptr, nullptr) == ERR_NONE;
+  IMP_BmpClose(&bmp);
+  if (read) STR_Format(out, size, "%s_%ldx%ldx%hd.dat", kPictureBase, width, height, depth);
+  return read;
 }
 
 // The picture file of the data folder becomes the screen's background; a
@@ -76,7 +84,10 @@ void PrepareBackground(Form* form) {
   }
   const int16_t depth = std::min(kScreenDepth, kPictureDepthMost);
   char prepared[64] = "";
-  PreparedName(prepared, sizeof prepared, depth);
+  if (!PreparedName(prepared, sizeof prepared, depth)) {
+    RES_Alert(FCC("xBgE"));
+    return;
+  }
   if (FILE_Exists(kDataVolume, kDataFolder, prepared) && RES_Alert(FCC("xBgR")) != 0) return;
   const ErrCode error =
       GFX_ImportBackground(kDataVolume, kDataFolder, kPictureFile, kDataVolume, kDataFolder, kPictureBase, depth);

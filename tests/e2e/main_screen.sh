@@ -76,4 +76,34 @@ before=$(control bigger.before Open | awk '{ print $6 }')
 after=$(control bigger.after Open | awk '{ print $6 }')
 [ -n "$before" ] && [ "$after" -gt "$before" ] || fail "bigger: the Edit button is $after high, was $before"
 
+# Page Up prepares the background picture: without quillome_bg.bmp it
+# says where to put one; with one it prepares it, and asks before it
+# replaces a prepared one (Cancel keeps it).
+run nopicture 'wait 300\nkey PageUp\nwait 100\ndump said\nkey Enter\n'
+expect_top nopicture.said xBgN
+python3 - "$work/data/quillometer/quillome_bg.bmp" <<'PY'
+import struct, sys
+width, height = 4, 2
+row = bytes([0, 0, 255] * width)  # red, bottom-up rows of blue, green, red
+pixels = row * height
+header = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+open(sys.argv[1], "wb").write(header + info + pixels)
+PY
+run picture 'wait 300\nkey PageUp\nwait 200\ndump made\n'
+expect_top picture.made Main
+prepared="$work/data/quillometer/quillome_bg_4x2x16.dat"
+[ -f "$prepared" ] || fail "picture: no prepared picture in $(ls "$work/data/quillometer")"
+echo kept >>"$prepared"
+run replace 'wait 300\nkey PageUp\nwait 100\ndump asked\nkey Escape\nwait 100\n'
+expect_top replace.asked xBgR
+tail -n 1 "$prepared" | grep -q kept || fail "replace: Cancel replaced the prepared picture"
+run replaced 'wait 300\nkey PageUp\nwait 100\nkey Enter\nwait 100\n'
+! tail -n 1 "$prepared" | grep -q kept || fail "replaced: Replace kept the old prepared picture"
+
+# The Options menu's Help shows the help text in the library's viewer.
+run help 'wait 300\nkey Apps\nkey Left\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Enter\nwait 100\ndump shown\nkey Enter\n'
+head -n 1 "$work/help.shown" | grep -q '^FORM ???? 10000 ' || fail "help: the top form is $(head -n 1 "$work/help.shown")"
+grep -q "tap on the 'Accounts' button" "$work/help.shown" || fail "help: the text is not the help text"
+
 exit "$failures"
