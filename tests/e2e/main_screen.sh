@@ -76,6 +76,14 @@ before=$(control bigger.before Open | awk '{ print $6 }')
 after=$(control bigger.after Open | awk '{ print $6 }')
 [ -n "$before" ] && [ "$after" -gt "$before" ] || fail "bigger: the Edit button is $after high, was $before"
 
+# With quick change off a tap says that the forms confirming a change are
+# still to come, and logs it as qlm tap does.
+fresh
+qlm account add Solo
+run slow_change 'wait 300\ntap @ButA\nwait 100\ndump said\nkey Enter\nwait 100\n'
+expect_top slow_change.said xSoo
+"$qlm" --data "$work/data" log 2027-01-04 | grep -q "Solo.*running" || fail "slow_change: Solo does not run"
+
 # Page Up prepares the background picture: without quillome_bg.bmp it
 # says where to put one; with one it prepares it, and asks before it
 # replaces a prepared one (Cancel keeps it).
