@@ -6,30 +6,10 @@
 # switched, and the text size changed with the screen laid out again.
 # Arguments: the program (qlm lies beside it) and the window helper (unused).
 set -uo pipefail
-program=$1
-qlm="$(dirname "$1")/qlm"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "main_screen: FAIL: $*"; failures=$((failures + 1)); }
-now="2027-01-04 09:00"
-
-# run NAME SCRIPT [OPTIONS]: the program on the data from $now.
-run() {
-  local name=$1 script=$2
-  shift 2
-  printf '%b' "${script//dump /dump $work/$name.}" >"$work/$name.script"
-  timeout 30 "$program" --data "$work/data" --now "$now" --clock 24 --headless "$work/$name.script" "$@" \
-    >"$work/$name.out" 2>"$work/$name.err" || fail "$name: the program ended with $?: $(cat "$work/$name.err")"
-}
-fresh() { rm -rf "$work/data"; }
-qlm() { "$qlm" --data "$work/data" --now "$now" --clock 24 "$@" >/dev/null || fail "qlm $*"; }
-# The log's last record: "running NAME" or "stopped".
-last() { "$qlm" --data "$work/data" log 2027-01-04 | awk 'NR > 1 { line = $0 } END { print line }'; }
+source "$(dirname "$0")/main/common.bash" main_screen "$1"
+# The log's last record.
+last() { day_log | awk 'NR > 1 { line = $0 } END { print line }'; }
 expect_last() { last | grep -qE -- "$1" || fail "$2: the log ends '$(last)', not like '$1'"; }
-top() { head -n 1 "$work/$1" | awk '{ print $2 }'; }
-expect_top() { [ "$(top "$1")" = "$2" ] || fail "$1: the top form is $(top "$1"), not $2"; }
-control() { awk -v tag="$2" 'NR > 1 && /^FORM/ { exit } $1 == tag { print; exit }' "$work/$1"; }
 quick='key Ctrl+D\ntap @Quik\ntap @OKAY\n'
 
 # Thirty accounts on 240 x 320, where the column has ten buttons: the
@@ -40,10 +20,10 @@ for i in $(seq -w 1 30); do qlm account add "Acct $i"; done
 qlm tap "Acct 25"
 run paged "wait 300\n${quick}tap @ButG\nwait 100\n" --screen 240x320
 expect_last ' -- +$|^ *[0-9]+ .* 0 +0 +-- *$' paged
-"$qlm" --data "$work/data" log 2027-01-04 | grep -q "Acct 25" || fail "paged: Acct 25 is not in the log"
-[ "$("$qlm" --data "$work/data" log 2027-01-04 | grep -c running)" = 0 ] || fail "paged: ButG did not stop Acct 25"
+day_log | grep -q "Acct 25" || fail "paged: Acct 25 is not in the log"
+[ "$(day_log | grep -c running)" = 0 ] || fail "paged: ButG did not stop Acct 25"
 run scrolled "wait 300\ntap @LsDn\ntap @ButA\nwait 100\n" --screen 240x320
-"$qlm" --data "$work/data" log 2027-01-04 | grep -q "Acct 10.*running" || fail "scrolled: ButA after LsDn did not start Acct 10"
+day_log | grep -q "Acct 10.*running" || fail "scrolled: ButA after LsDn did not start Acct 10"
 
 # Two taps on one row of the list 0.5 s apart open the entry (here: the
 # notice that the editor is still to come); 0.8 s apart they do not.
@@ -82,7 +62,7 @@ fresh
 qlm account add Solo
 run slow_change 'wait 300\ntap @ButA\nwait 100\ndump said\nkey Enter\nwait 100\n'
 expect_top slow_change.said xSoo
-"$qlm" --data "$work/data" log 2027-01-04 | grep -q "Solo.*running" || fail "slow_change: Solo does not run"
+day_log | grep -q "Solo.*running" || fail "slow_change: Solo does not run"
 
 # Page Up prepares the background picture: without quillome_bg.bmp it
 # says where to put one; with one it prepares it, and asks before it

@@ -30,24 +30,6 @@ DrawContext ContextFor(int32_t font, uint32_t color) {
   return context;
 }
 
-// Drawing clipped to the area, the surface's clip restored afterwards.
-class ClipTo {
- public:
-  ClipTo(Surface* surface, const FormRect& area) : surface_(surface) {
-    SURF_GetClip(surface_, &saved_);
-    const GfxRect clip{Short(area.x), Short(area.y), Short(std::max(area.w, int32_t(0))),
-                       Short(std::max(area.h, int32_t(0)))};
-    SURF_SetClip(surface_, &clip);
-  }
-  ~ClipTo() { SURF_SetClip(surface_, &saved_); }
-  ClipTo(const ClipTo&) = delete;
-  ClipTo& operator=(const ClipTo&) = delete;
-
- private:
-  Surface* surface_;
-  GfxRect saved_{};
-};
-
 struct TextLine {
   size_t start, length;
 };
@@ -143,7 +125,7 @@ void CTLP_Caption(Form* form, const std::string& text, int32_t font, const FormR
     context.flags |= TXT_FLAG_ELLIPSIS;
     context.lineWidth = area.w;
   }
-  ClipTo clip(form->surface, area);
+  CtlpClip clip(form->surface, area);
   TXT_DrawText(form->surface, &context, text.data(), length, Short(left), Short(top));
   if (cut || underlineAt < 0 || underlineAt >= length) return;
   const int32_t before = underlineAt ? TXT_TextWidth(&context, text.data(), underlineAt) : 0;
@@ -163,7 +145,7 @@ int32_t CTLP_Wrapped(Form* form, const std::string& text, int32_t font, const Fo
       std::max(TXT_TextHeight(&context, "A\nA", 3) - TXT_TextHeight(&context, "A", 1), int32_t(1));
   const size_t shown = std::min(lines.size(), size_t(std::max(area.h / lineHeight, int32_t(1))));
   const int32_t top = area.y + std::max((area.h - int32_t(shown) * lineHeight) / 2, int32_t(0));
-  ClipTo clip(form->surface, area);
+  CtlpClip clip(form->surface, area);
   for (size_t i = 0; i < shown; ++i) {
     std::string line = text.substr(lines[i].start, lines[i].length);
     DrawContext lineContext = context;
@@ -187,7 +169,7 @@ void CTLP_Symbol(Form* form, uint8_t symbol, const FormRect& area, uint32_t colo
   const char text[2] = {char(symbol), 0};
   const int32_t width = TXT_TextWidth(&context, text, 1);
   const int32_t height = TXT_LineHeight(kSymbolStyle);
-  ClipTo clip(form->surface, area);
+  CtlpClip clip(form->surface, area);
   TXT_DrawText(form->surface, &context, text, 1, Short(area.x + (area.w - width) / 2),
                Short(area.y + (area.h - height) / 2));
 }
@@ -196,3 +178,12 @@ void CTLP_Show(Form* form, const FormControl& control) {
   const FormRect outer = CTLP_Outer(control);
   GUI_FormShowArea(form, outer.x, outer.y, outer.w, outer.h);
 }
+
+CtlpClip::CtlpClip(Surface* surface, const FormRect& area) : surface_(surface) {
+  SURF_GetClip(surface_, &saved_);
+  const GfxRect clip{Short(area.x), Short(area.y), Short(std::max(area.w, int32_t(0))),
+                     Short(std::max(area.h, int32_t(0)))};
+  SURF_SetClip(surface_, &clip);
+}
+
+CtlpClip::~CtlpClip() { SURF_SetClip(surface_, &saved_); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/surface.h"
 #include "gui/form/form.h"
 
 // The control's laid-out rectangle, relative to the form.
@@ -33,6 +34,20 @@ void CTLP_Fill(Form* form, const FormRect& rect, uint32_t color);
 void CTLP_Frame(Form* form, const FormRect& rect, uint32_t color);
 // The control's area and frame in the body colour.
 void CTLP_Erase(Form* form, const FormControl& control);
+
+// Drawing clipped to the area of the surface for the life of the scope,
+// the surface's clip put back at its end.
+class CtlpClip {
+ public:
+  CtlpClip(Surface* surface, const FormRect& area);
+  ~CtlpClip();
+  CtlpClip(const CtlpClip&) = delete;
+  CtlpClip& operator=(const CtlpClip&) = delete;
+
+ private:
+  Surface* surface_;
+  GfxRect saved_{};
+};
 
 // Caption placement within an area.
 enum CtlpAlign : int32_t { CTLP_ALIGN_LEFT, CTLP_ALIGN_CENTER, CTLP_ALIGN_RIGHT };

@@ -40,24 +40,6 @@ DrawContext RowContext(const FormControl& list, uint32_t color) {
 
 int16_t Short(int32_t value) { return int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
 
-// Drawing clipped to the area, the surface's clip restored afterwards.
-class ClipTo {
- public:
-  ClipTo(Surface* surface, const FormRect& area) : surface_(surface) {
-    SURF_GetClip(surface_, &saved_);
-    const GfxRect clip{Short(area.x), Short(area.y), Short(std::max(area.w, int32_t(0))),
-                       Short(std::max(area.h, int32_t(0)))};
-    SURF_SetClip(surface_, &clip);
-  }
-  ~ClipTo() { SURF_SetClip(surface_, &saved_); }
-  ClipTo(const ClipTo&) = delete;
-  ClipTo& operator=(const ClipTo&) = delete;
-
- private:
-  Surface* surface_;
-  GfxRect saved_{};
-};
-
 // The row's first line, vertically centred in the area, cut with "..."
 // when it is wider.
 void PaintRowText(Form* form, const FormControl& list, std::string_view text, const FormRect& area, uint32_t color) {
@@ -68,7 +50,7 @@ void PaintRowText(Form* form, const FormControl& list, std::string_view text, co
     context.lineWidth = area.w;
   }
   const int32_t top = area.y + (area.h - TXT_LineHeight(context.font)) / 2;
-  const ClipTo clip(form->surface, area);
+  const CtlpClip clip(form->surface, area);
   TXT_DrawText(form->surface, &context, text.data(), int32_t(text.size()), Short(area.x), Short(top));
 }
 
