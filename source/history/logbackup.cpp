@@ -66,10 +66,12 @@ bool LOG_BackupBoth(int32_t* accounts, int32_t* entries) {
   return saved;
 }
 
+// A backup that failed says so; "Backup Complete" only follows one made.
 bool LOG_SaveBackups() {
   int32_t accounts = 0, entries = 0;
   const bool saved = LOG_BackupBoth(&accounts, &entries);
-  RES_AlertArgs(FCC("mSav"), Shown(entries), Shown(accounts));
+  if (saved) RES_AlertArgs(FCC("mSav"), Shown(entries), Shown(accounts));
+  else RES_Alert(FCC("xBkF"));
   return saved;
 }
 

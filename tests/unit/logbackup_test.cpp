@@ -2,11 +2,13 @@
 // the purge of old entries, on temporary folders with a set clock.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "accounts.h"
+#include "file/alert.h"
 #include "file/dbase.h"
 #include "file_fixture.h"
 #include "growth_limit.h"
@@ -14,6 +16,7 @@
 #include "history/logbackup.h"
 #include "machine/timesecs.h"
 #include "prefs.h"
+#include "res_stream.h"
 
 namespace {
 
@@ -105,6 +108,51 @@ TEST_F(LogBackupTest, SavingBeforeTheLogWasWrittenBacksUpAnEmptyOne) {
   Write({{today_ + 3600, kAlpha}});
   EXPECT_TRUE(LOG_RestoreBackups());
   EXPECT_EQ(Read(), std::vector<Record>{});
+}
+
+// What the command says: "Backup Complete" after a backup made, and that
+// it failed when a copy could not be made.
+class LogBackupAlertTest : public LogBackupTest {
+ protected:
+  void SetUp() override {
+    LogBackupTest::SetUp();
+    if (HasFatalFailure()) return;
+    KOBL_Stop(KOBL_FILES);
+    FILE_Shutdown();
+    StreamBuilder stream;
+    for (const auto& [name, id] : {std::pair{FCC("mSav"), 58}, std::pair{FCC("xBkF"), 304}}) {
+      stream.Add(FCC("ALRT"), uint32_t(id), AlertRecord(int16_t(id), FCC("Info"), name, "Title", "%hd %hd", {"&OK"}, 0, 0))
+          .Name(FCC("ALRT"), name, uint32_t(id));
+    }
+    const std::vector<uint8_t> program = stream.Build();
+    SetProgramFile(std::string(program.begin(), program.end()));
+    ASSERT_EQ(KOBL_Start(KOBL_FILES), ERR_NONE);
+    presenter_.emplace(ResAlertPresenter{Heard, &shown_});
+    const DecimalNumber rate{};
+    ASSERT_NE(ACCT_Add("Alpha", &rate, &rate, 0, 0, 0, nullptr, 0), 0u);
+    Write({{today_ + 3600, kAlpha}});
+  }
+  void TearDown() override {
+    presenter_.reset();
+    LogBackupTest::TearDown();
+  }
+
+  static int32_t Heard(void* context, const ResAlert& alert) {
+    static_cast<std::vector<FourCharCode>*>(context)->push_back(alert.name);
+    return 0;
+  }
+
+  std::vector<FourCharCode> shown_;
+  std::optional<ResAlertPresenterScope> presenter_;
+};
+
+TEST_F(LogBackupAlertTest, ABackupMadeIsCompleteAndAFailedOneSaysSo) {
+  EXPECT_TRUE(LOG_SaveBackups());
+  EXPECT_EQ(shown_, std::vector<FourCharCode>{FCC("mSav")});
+  shown_.clear();
+  fs::create_directory(ProgramFolder() / "Quillometer_Accounts_Copy.PDB");
+  EXPECT_FALSE(LOG_SaveBackups());
+  EXPECT_EQ(shown_, std::vector<FourCharCode>{FCC("xBkF")}) << "no Backup Complete after a failure";
 }
 
 // The accounts have gone to their backup's name when the log's rename
