@@ -19,8 +19,8 @@ int32_t LOG_Backup(bool restore);
 // the numbers of accounts and log records (either output may be null);
 // false, with 0 and 0, when nothing was backed up.
 bool LOG_BackupBoth(int32_t* accounts, int32_t* entries);
-// "Save": LOG_BackupBoth, then the counts (alert 'mSav', 0 and 0 after a
-// failure). False when the backup failed.
+// "Save": LOG_BackupBoth, then the counts (alert 'mSav'), or after a
+// failure alert 'xBkF' and false.
 bool LOG_SaveBackups();
 // "Undo": swaps the accounts and the log with their backups together (only
 // one of them when the other has no backup), and tells the counts (alert

@@ -10,6 +10,7 @@
 #include "gui/input/input.h"
 #include "history/log.h"
 #include "history/logbackup.h"
+#include "history/logpurge.h"
 #include "image/background.h"
 #include "image/imp_bmp.h"
 #include "machine/strformat.h"
@@ -102,7 +103,10 @@ void PrepareBackground(Form* form) {
 
 int32_t MAIN_MenuCommand(Form* form, FourCharCode command, uint32_t* result) {
   switch (command) {
-    case FCC("Purg"): MAIN_NotYet("Purging old log entries"); return 1;
+    case FCC("Purg"):
+      LOG_Purge();
+      MAIN_LogChanged(form);
+      return 1;
     case FCC("Strt"):
       LOG_RestartLast();
       MAIN_LogChanged(form);
