@@ -93,9 +93,10 @@ class AccountConfigTest : public FormTest {
   // Probes in a row: each runs on the top form once the one before has
   // posted its keys and they were taken.
   //
-  // A form that closes may take a probe's timer in its last pumping
-  // without a probe running on it, so every probe leaves one timer more
-  // behind it; one left over when the probes are done is heard by none.
+  // A probe's timer can be taken without a probe running on it while a
+  // form closes (the loop that pumps it then is not the form loop), and the
+  // probes after it would wait for ever; so every probe leaves one timer
+  // more behind it. One left over when the probes are done is heard by none.
   void Then(formprobe::Probes::Check check) {
     probes_->Probe([check = std::move(check)](const Form& form) {
       check(form);
