@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accountconfig.h"
 #include "accountlists.h"
 #include "accounts.h"
 #include "file/alert.h"
@@ -87,7 +88,7 @@ void TapAccount(Form* form, int32_t button) {
 
 void OpenAccounts(Form* form) {
   const bool had = HasAccounts();
-  MAIN_NotYet("The account configuration");
+  ACCT_Configure();
   MAIN_FillAccounts(form);
   if (!had && HasAccounts()) GUI_ShowTip(FCC("tAct"), &APP_Prefs().tipsShown, kTipActive);
 }
