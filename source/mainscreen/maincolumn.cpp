@@ -297,7 +297,8 @@ int32_t MAIN_ColumnSelection(Form* form, const MainColumn& column, uint32_t, Fou
 }
 
 bool MAIN_ColumnElapsedChanged(const MainColumn& column, TimeSecs now) {
-  return column.runningAccount >= 0 && ElapsedMinutes(column.runningStart, now) != column.elapsedShown;
+  return column.buttonCount > 0 && column.runningAccount >= 0 &&
+         ElapsedMinutes(column.runningStart, now) != column.elapsedShown;
 }
 
 void MAIN_ColumnElapsedText(char* out, uint16_t size, const char* format, TimeSecs start, TimeSecs now) {

@@ -74,7 +74,8 @@ void MAIN_ColumnPress(Form* form, MainColumn* column, int32_t button);
 // returns it, refusing the runtime's own move.
 int32_t MAIN_ColumnSelection(Form* form, const MainColumn& column, uint32_t key, FourCharCode from, FourCharCode to);
 // Whether the minute of the running activity changed since the running
-// button was drawn (the one-second tick's question); false when nothing runs.
+// button was drawn (the one-second tick's question); false when nothing runs
+// or no button shows (the form Full).
 bool MAIN_ColumnElapsedChanged(const MainColumn& column, TimeSecs now);
 // The elapsed time shown for a running activity: hours within the day and
 // minutes, "%ld:%02ld" (the form's $Fmt); 25 hours and 10 minutes give

@@ -4,7 +4,6 @@
 #include "file/alert.h"
 #include "file/fileio.h"
 #include "file/resource.h"
-#include "graphics/graphics.h"
 #include "gui/dialogs/textview.h"
 #include "gui/form/formrun.h"
 #include "gui/input/input.h"
@@ -35,15 +34,7 @@ void ToggleLayout(const Form* form, uint32_t* result) {
 }
 
 void CopySelected() {
-  if (MAIN_ColumnAccounts() == 0) {
-    RES_Alert(FCC("aNun"));
-    return;
-  }
-  FileRef* log = nullptr;
-  const bool entries = LOG_Open(&log) == 0 && DB_NumRecords(log) > 0;
-  LOG_Close(&log);
-  if (!entries) RES_Alert(FCC("hNun"));
-  else MAIN_NotYet("Copying a log entry");
+  if (MAIN_EntryToWorkOn()) MAIN_NotYet("Copying a log entry");
 }
 
 // The version check opens its address in the desktop's web browser.

@@ -1,7 +1,5 @@
 #include "mainscreen/mainscreen.h"
 
-#include <algorithm>
-
 #include "accountconfig.h"
 #include "accountlists.h"
 #include "accounts.h"
@@ -94,9 +92,7 @@ void OpenAccounts(Form* form) {
 }
 
 void EditSelected() {
-  if (!HasAccounts()) RES_Alert(FCC("aNun"));
-  else if (!HasEntries()) RES_Alert(FCC("hNun"));
-  else MAIN_NotYet("Editing a log entry");
+  if (MAIN_EntryToWorkOn()) MAIN_NotYet("Editing a log entry");
 }
 
 // A second pen tap on the row within 700 milliseconds opens it.
@@ -228,6 +224,13 @@ void MAIN_LogChanged(Form* form) {
   MAIN_ReadLast(&g_screen);
   MAIN_ColumnDraw(form, &g_screen.column);
   MAIN_FillDay(form);
+}
+
+bool MAIN_EntryToWorkOn() {
+  if (!HasAccounts()) RES_Alert(FCC("aNun"));
+  else if (!HasEntries()) RES_Alert(FCC("hNun"));
+  else return true;
+  return false;
 }
 
 void MAIN_NotYet(const char* what) { RES_AlertArgs(FCC("xSoo"), what); }

@@ -36,6 +36,10 @@ void MAIN_Rebuild(Form* form);
 // after the log changed.
 void MAIN_LogChanged(Form* form);
 
+// Whether there are accounts and log entries to edit or copy one of; says
+// which is missing (aNun, hNun) when not.
+bool MAIN_EntryToWorkOn();
+
 // A command of the menu bar Main (event 10); non-zero when it was the
 // screen's, 0 to leave it to the library.
 int32_t MAIN_MenuCommand(Form* form, FourCharCode command, uint32_t* result);
